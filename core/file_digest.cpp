@@ -1,0 +1,27 @@
+#include "file_digest.h"
+
+#include <windows.h>
+
+#include <vector>
+
+#include "md5.h"
+#include "win_handles.h"
+
+std::optional<std::string> digestFile(const std::string& path) {
+    // Other readers are allowed, writers refused: a file being written is not digested half way.
+    FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!file) return std::nullopt;
+
+    constexpr DWORD kChunk = 1 << 20;
+    thread_local std::vector<unsigned char> buffer(kChunk);
+    Md5Context context;
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadFile(file.get(), buffer.data(), kChunk, &got, nullptr)) return std::nullopt;
+        if (got == 0) break;
+        md5Update(context, buffer.data(), got);
+    }
+    md5Final(context);
+    return md5Text(context);
+}

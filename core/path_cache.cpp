@@ -1,0 +1,12 @@
+#include "path_cache.h"
+
+void PathCache::clear() {
+    std::vector<std::string>().swap(files);
+    std::vector<FileFacts>().swap(facts);
+    root.clear();
+}
+
+void PathCache::fill(std::string& rootText) {
+    scanTree(rootText, files, &facts);
+    root = rootText;
+}

@@ -1,0 +1,31 @@
+#pragma once
+// Folder scanning: the files of a tree in a fixed order, and its folders breadth first.
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// What the enumeration already told about a file, so a freshly scanned file needs no second
+// lookup.
+struct FileFacts {
+    DWORD attributes = 0;
+    std::int64_t size = 0;
+    FILETIME lastWrite{};
+};
+
+// The scanners first make the caller's folder text end with "\" (an empty text is refused:
+// it stays empty and nothing is listed, rather than meaning the current drive's root).
+
+// Every file lying directly in the folder, hidden and system ones included, in the order the
+// file system returns them.
+std::vector<std::string> listFolderFiles(std::string& folder);
+
+// Every folder below the root, breadth first, each ending with "\". A physical folder reached
+// a second time through a folder link is neither listed nor entered, so link loops end.
+std::vector<std::string> listSubfolders(std::string& root);
+
+// Replaces target with every file of the tree: the root's own files, then those of each
+// folder in listSubfolders order. Each folder is enumerated once. When facts is given it
+// receives, index for index, what the enumeration said about each file.
+void scanTree(std::string& root, std::vector<std::string>& target, std::vector<FileFacts>* facts = nullptr);

@@ -1,0 +1,306 @@
+// Path operations, scanning orders and file records, on real folders under %TEMP%.
+#include <windows.h>
+#include <oleauto.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "ansi_text.h"
+#include "file_record.h"
+#include "paths.h"
+#include "scan.h"
+#include "temp_tree.h"
+
+namespace {
+
+// GBK characters whose trail byte is 0x5C, the byte of "\".
+const std::string kNo = "乗";    // 81 5C
+const std::string kWall = "圽";  // 88 5C
+
+std::vector<std::string> relativeTo(const std::string& root, const std::vector<std::string>& paths) {
+    std::vector<std::string> out;
+    for (const std::string& p : paths) out.push_back(p.substr(0, root.size()) == root ? p.substr(root.size()) : "!" + p);
+    return out;
+}
+
+TEST(TextAndPaths, DoubleByteTrailBytesAreNeverSeparators) {
+    ASSERT_EQ(kNo, std::string("\x81\x5C"));
+    ASSERT_EQ(kWall, std::string("\x88\x5C"));
+    struct Case {
+        std::string path, folder, name;
+    } cases[] = {
+        {"C:\\a\\b.txt", "C:\\a\\", "b.txt"},
+        {"b.txt", "", "b.txt"},
+        {"C:\\a\\" + kNo, "C:\\a\\", kNo},
+        {"C:\\" + kNo + "\\" + kWall + ".txt", "C:\\" + kNo + "\\", kWall + ".txt"},
+        {"C:\\v1.2\\README", "C:\\v1.2\\", "README"},
+        {"C:\\a\\noext", "C:\\a\\", "noext"},
+        {"D:\\Lumbrix源码项\\源.cpp", "D:\\Lumbrix源码项\\", "源.cpp"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(folderPart(c.path), c.folder) << c.path;
+        EXPECT_EQ(namePart(c.path), c.name) << c.path;
+    }
+    EXPECT_TRUE(endsWithBackslash("C:\\a\\"));
+    EXPECT_FALSE(endsWithBackslash("C:\\" + kNo));
+    EXPECT_EQ(withTrailingBackslash("C:\\" + kNo), "C:\\" + kNo + "\\");
+    EXPECT_EQ(withTrailingBackslash("C:\\a\\"), "C:\\a\\");
+}
+
+TEST(TextAndPaths, TrimmingTakesAsciiAndIdeographicSpacesOnly) {
+    const std::string ideographic = "\xA1\xA1";
+    EXPECT_EQ(trimSpaces("  D:\\data  "), "D:\\data");
+    EXPECT_EQ(trimSpaces(ideographic + " D:\\data" + ideographic), "D:\\data");
+    EXPECT_EQ(trimSpaces("\tD:\\data\r\n"), "\tD:\\data\r\n");
+    EXPECT_EQ(trimSpaces("   "), "");
+    // "啊" is B0 A1: its trail byte followed by A1 must not read as an ideographic space.
+    EXPECT_EQ(trimSpaces("啊\xA1\xA1"), "啊");
+    EXPECT_EQ(trimSpaces(" D:\\Lumbrix源码项 "), "D:\\Lumbrix源码项");
+}
+
+TEST(TextAndPaths, SwapRoot) {
+    struct Case {
+        std::string path, from, to, expected;
+    } cases[] = {
+        {"D:\\src\\a\\x.txt", "D:\\src\\", "E:\\dst\\", "E:\\dst\\a\\x.txt"},
+        {"D:\\src\\a\\x.txt", "d:\\src\\", "E:\\dst\\", "D:\\src\\a\\x.txt"},
+        {"D:\\src\\a\\x.txt", "", "E:\\", "D:\\src\\a\\x.txt"},
+        {"", "D:\\", "E:\\", ""},
+        {"x\\a\\x\\b", "x\\", "y\\", "y\\a\\y\\b"},
+        {"D:\\Lumbrix源码项\\a\\x.txt", "D:\\Lumbrix源码项\\", "F:\\Lumbrix源码项\\", "F:\\Lumbrix源码项\\a\\x.txt"},
+        // The trail byte 5C of 乗 followed by "a\" must not be found as "\a\".
+        {"D:\\" + kNo + "a\\f", "\\a\\", "\\b\\", "D:\\" + kNo + "a\\f"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(swapRoot(c.path, c.from, c.to), c.expected) << c.path;
+}
+
+TEST(TextAndPaths, DirectoryTests) {
+    TempTree tree;
+    std::string file = tree.file("f.txt");
+    EXPECT_TRUE(isDirectory(tree.root()));
+    EXPECT_FALSE(isDirectory(file));
+    EXPECT_TRUE(isDirectory(tree.path("vanished.txt")));  // unreadable counts as a folder
+    EXPECT_TRUE(isDirectory(""));
+    EXPECT_TRUE(isExistingFolder(tree.root()));
+    EXPECT_FALSE(isExistingFolder(file));
+    EXPECT_FALSE(isExistingFolder(tree.path("vanished")));
+    EXPECT_FALSE(isExistingFolder(""));
+}
+
+class ScanTest : public ::testing::Test {
+protected:
+    TempTree tree;
+};
+
+TEST_F(ScanTest, BreadthFirstFoldersAndFilesInFolderOrder) {
+    tree.file("r1.txt");
+    tree.file("A\\a.txt");
+    tree.file("A\\A1\\a1.txt");
+    tree.file("B\\b.txt");
+    tree.file("B\\B1\\b1.txt");
+    tree.folder("B\\Empty");
+
+    std::string root = tree.root();
+    std::vector<std::string> folders = relativeTo(tree.root(), listSubfolders(root));
+    ASSERT_EQ(folders.size(), 5u);
+    // First level in enumeration order, then the children grouped by parent in that order.
+    std::vector<std::string> first(folders.begin(), folders.begin() + 2);
+    std::sort(first.begin(), first.end());
+    EXPECT_EQ(first, (std::vector<std::string>{"A\\", "B\\"}));
+    std::vector<std::string> second(folders.begin() + 2, folders.end());
+    auto pos = [&](const std::string& f) { return std::find(second.begin(), second.end(), f) - second.begin(); };
+    bool aFirst = folders[0] == "A\\";
+    EXPECT_EQ(pos("A\\A1\\") < pos("B\\B1\\"), aFirst);
+    EXPECT_EQ(pos("A\\A1\\") < pos("B\\Empty\\"), aFirst);
+    EXPECT_NE(std::find(second.begin(), second.end(), "B\\Empty\\"), second.end());
+
+    std::vector<std::string> files;
+    scanTree(root, files);
+    std::vector<std::string> expected{"r1.txt"};
+    for (const std::string& f : folders) {
+        if (f == "A\\") expected.push_back("A\\a.txt");
+        if (f == "B\\") expected.push_back("B\\b.txt");
+        if (f == "A\\A1\\") expected.push_back("A\\A1\\a1.txt");
+        if (f == "B\\B1\\") expected.push_back("B\\B1\\b1.txt");
+    }
+    EXPECT_EQ(relativeTo(tree.root(), files), expected);
+}
+
+TEST_F(ScanTest, RootTextIsNormalisedInPlaceAndGivesTheSameLists) {
+    tree.file("x.txt");
+    tree.file("sub\\y.txt");
+    std::string without = tree.root().substr(0, tree.root().size() - 1);
+    std::string with = tree.root();
+    std::vector<std::string> a, b;
+    scanTree(without, a);
+    scanTree(with, b);
+    EXPECT_EQ(without, tree.root());
+    EXPECT_EQ(with, tree.root());
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(a.size(), 2u);
+
+    std::string folder = without;
+    folder.pop_back();
+    EXPECT_EQ(listFolderFiles(folder), std::vector<std::string>{tree.path("x.txt")});
+    EXPECT_EQ(folder, tree.root());
+}
+
+TEST_F(ScanTest, EmptyRootIsRefused) {
+    std::string empty;
+    std::vector<std::string> files{"stale"};
+    scanTree(empty, files);
+    EXPECT_TRUE(files.empty());
+    EXPECT_EQ(empty, "");
+    EXPECT_TRUE(listSubfolders(empty).empty());
+    EXPECT_TRUE(listFolderFiles(empty).empty());
+    EXPECT_EQ(empty, "");
+}
+
+TEST_F(ScanTest, MissingRootListsNothing) {
+    std::string missing = tree.path("missing");
+    std::vector<std::string> files{"stale"};
+    scanTree(missing, files);
+    EXPECT_TRUE(files.empty());
+    EXPECT_EQ(missing, tree.path("missing\\"));
+}
+
+TEST_F(ScanTest, HiddenSystemAndReadOnlyFilesAreListed) {
+    std::string hidden = tree.file("hidden.txt");
+    std::string system = tree.file("system.txt");
+    std::string readOnly = tree.file("readonly.txt");
+    SetFileAttributesA(hidden.c_str(), FILE_ATTRIBUTE_HIDDEN);
+    SetFileAttributesA(system.c_str(), FILE_ATTRIBUTE_SYSTEM);
+    setReadOnly(readOnly, true);
+    std::string root = tree.root();
+    std::vector<std::string> files = listFolderFiles(root);
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{hidden, readOnly, system}));
+    setReadOnly(readOnly, false);
+}
+
+TEST_F(ScanTest, DoubleByteNamesEndingInTrailByte5C) {
+    std::string rootText = tree.folder(kNo);  // ends with the folder 乗 and a "\"
+    rootText.pop_back();                      // ...\乗: last byte 5C, but no "\" at the end
+    tree.file(kNo + "\\" + kWall + "\\" + kNo);
+    tree.file(kNo + "\\" + kWall + ".txt");
+    std::vector<std::string> files;
+    scanTree(rootText, files);
+    EXPECT_EQ(rootText, tree.path(kNo + "\\"));
+    std::sort(files.begin(), files.end());
+    std::vector<std::string> expected{tree.path(kNo + "\\" + kWall + ".txt"), tree.path(kNo + "\\" + kWall + "\\" + kNo)};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(files, expected);
+    std::string root = rootText;
+    EXPECT_EQ(listSubfolders(root), std::vector<std::string>{tree.path(kNo + "\\" + kWall + "\\")});
+    FileRecord record = makeFileRecord(tree.path(kNo + "\\" + kWall + "\\" + kNo));
+    EXPECT_EQ(record.folder, tree.path(kNo + "\\" + kWall + "\\"));
+    EXPECT_EQ(record.name, kNo);
+}
+
+TEST(LinkScan, FolderLinkLoopEndsAndOutsideLinkIsScanned) {
+    TempTree outside;  // outlives tree, so no link is left dangling while tree is removed
+    TempTree tree;
+    outside.file("o.txt");
+    tree.file("top.txt");
+    tree.file("a\\in.txt");
+    if (!makeFolderLink(tree.path("a"), tree.path("a\\loop")) ||
+        !makeFolderLink(outside.root().substr(0, outside.root().size() - 1), tree.path("out"))) {
+        GTEST_SKIP() << "the host cannot make folder links";
+    }
+    std::string root = tree.root();
+    std::vector<std::string> files;
+    scanTree(root, files);
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(relativeTo(tree.root(), files), (std::vector<std::string>{"a\\in.txt", "out\\o.txt", "top.txt"}));
+    std::vector<std::string> folders = relativeTo(tree.root(), listSubfolders(root));
+    std::sort(folders.begin(), folders.end());
+    EXPECT_EQ(folders, (std::vector<std::string>{"a\\", "out\\"}));
+}
+
+// The expected day number computed by the system's own date routines.
+double oleDate(std::uint64_t fileTime) {
+    FILETIME utc{static_cast<DWORD>(fileTime), static_cast<DWORD>(fileTime >> 32)}, local;
+    SYSTEMTIME st;
+    FileTimeToLocalFileTime(&utc, &local);
+    FileTimeToSystemTime(&local, &st);
+    st.wMilliseconds = 0;
+    double date = 0;
+    SystemTimeToVariantTime(&st, &date);
+    return date;
+}
+
+TEST_F(ScanTest, RecordFromOneLookup) {
+    std::string path = tree.file("sub\\name.tar.gz", "12345");
+    const std::uint64_t time = 133'000'000'007'654'321ull;  // 2022, with a fraction of a second
+    setLastWrite(path, time);
+    FileRecord r = makeFileRecord(path);
+    EXPECT_EQ(r.path, path);
+    EXPECT_EQ(r.folder, tree.path("sub\\"));
+    EXPECT_EQ(r.name, "name.tar.gz");
+    EXPECT_EQ(r.size, 5);
+    EXPECT_EQ(r.digest, "");
+    EXPECT_NEAR(r.modified, oleDate(time), 0.5 / 86400);
+    setLastWrite(path, time - 6'000'000);  // the same second, earlier fraction
+    EXPECT_EQ(makeFileRecord(path).modified, r.modified);
+
+    EXPECT_EQ(makeFileRecord(path, true).digest, "827CCB0EEA8A706C4C34A16891F84E7B");
+
+    // The record from the enumeration's facts is the same record.
+    std::string root = tree.root();
+    std::vector<std::string> files;
+    std::vector<FileFacts> facts;
+    scanTree(root, files, &facts);
+    ASSERT_EQ(files.size(), 1u);
+    FileRecord fromFacts = makeFileRecord(files[0], facts[0]);
+    EXPECT_EQ(fromFacts.modified, makeFileRecord(path).modified);
+    EXPECT_EQ(fromFacts.size, 5);
+    EXPECT_EQ(fromFacts.name, r.name);
+}
+
+TEST(FileTimes, LocalDaysAgreeWithTheSystemDateRoutines) {
+    // Before and after 30 December 1899 (file systems here cannot store such old times, so
+    // the conversion is checked on its own), and fractions of a second dropped.
+    const std::uint64_t day = 86'400ull * 10'000'000ull;
+    const std::uint64_t days1899 = 109'205ull * day;
+    for (std::uint64_t t : {days1899 - day + day / 4, days1899 - 3 * day - 1, days1899, days1899 + day / 2 + 9'999'999,
+                            133'000'000'007'654'321ull}) {
+        FILETIME ft{static_cast<DWORD>(t), static_cast<DWORD>(t >> 32)};
+        EXPECT_NEAR(toLocalDays(ft), oleDate(t), 0.5 / 86400) << t;
+        std::uint64_t whole = t - t % 10'000'000;
+        FILETIME wft{static_cast<DWORD>(whole), static_cast<DWORD>(whole >> 32)};
+        EXPECT_EQ(toLocalDays(ft), toLocalDays(wft)) << t;
+    }
+}
+
+TEST_F(ScanTest, VanishedPathGivesTheEmptyRecord) {
+    FileRecord r = makeFileRecord(tree.path("gone.txt"));
+    EXPECT_EQ(r.path, "");
+    EXPECT_EQ(r.folder, "");
+    EXPECT_EQ(r.name, "");
+    EXPECT_EQ(r.size, 0);
+    EXPECT_EQ(r.modified, 0.0);
+    EXPECT_EQ(makeFileRecord(tree.root()).path, "");
+}
+
+TEST_F(ScanTest, SizeKeepsAllSixtyFourBits) {
+    std::string path = tree.file("huge.bin", "");
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    LARGE_INTEGER size;
+    size.QuadPart = (1ll << 32) + 10;
+    bool grown = SetFilePointerEx(h, size, nullptr, FILE_BEGIN) && SetEndOfFile(h);
+    CloseHandle(h);
+    if (!grown) GTEST_SKIP() << "no room for a sparse 4 GiB file";
+    EXPECT_EQ(makeFileRecord(path).size, (1ll << 32) + 10);
+    std::string root = tree.root();
+    std::vector<std::string> files;
+    std::vector<FileFacts> facts;
+    scanTree(root, files, &facts);
+    EXPECT_EQ(makeFileRecord(files[0], facts[0]).size, (1ll << 32) + 10);
+}
+
+}  // namespace

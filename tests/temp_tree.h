@@ -1,0 +1,47 @@
+#pragma once
+// A real folder under %TEMP% for one test, removed with everything in it afterwards.
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class TempTree {
+public:
+    TempTree();
+    ~TempTree();
+    TempTree(const TempTree&) = delete;
+    TempTree& operator=(const TempTree&) = delete;
+
+    // The folder, ending with "\".
+    const std::string& root() const { return root_; }
+    std::string path(const std::string& relative) const { return root_ + relative; }
+
+    // Creates the folder and its parents; returns the full path ending with "\".
+    std::string folder(const std::string& relative) const;
+    // Writes a file (parents created); returns its full path.
+    std::string file(const std::string& relative, const std::string& content = "x") const;
+
+private:
+    std::string root_;
+};
+
+// Whole-file helpers on full paths.
+void writeFile(const std::string& path, const std::string& content);
+std::string readFile(const std::string& path);
+bool exists(const std::string& path);
+void setLastWrite(const std::string& path, std::uint64_t fileTime);
+std::uint64_t lastWrite(const std::string& path);
+void setReadOnly(const std::string& path, bool readOnly);
+// Removes a tree, clearing read-only marks first; links are removed, never followed.
+void removeTree(const std::string& path);
+
+// A folder link at linkPath pointing to target, made with the host's symlink (a folder link
+// for Wine). Returns false when the host cannot make one.
+bool makeFolderLink(const std::string& target, const std::string& linkPath);
+
+// The host (Unix) path of a path under Wine; empty on Windows.
+std::string unixPathOf(const std::string& path);
+
+// Runs a native program of the host with arguments and waits; returns its exit code.
+int runHostCommand(const std::string& commandLine);
