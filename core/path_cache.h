@@ -9,7 +9,10 @@
 struct PathCache {
     std::vector<std::string> files;
     std::string root;               // the folder text the files were scanned from, ending with "\"
-    std::vector<FileFacts> facts;   // index for index with files while fresh from a scan; cleared once used
+    // Fresh from the last scan, cleared once a pass has used them: what the enumeration said
+    // about each file (index for index with files), and the tree's folders breadth first.
+    std::vector<FileFacts> facts;
+    std::vector<std::string> folders;
 
     bool empty() const { return files.empty(); }
     void clear();

@@ -117,13 +117,16 @@ std::vector<std::string> listSubfolders(std::string& root) {
     return folders;
 }
 
-void scanTree(std::string& root, std::vector<std::string>& target, std::vector<FileFacts>* facts) {
+void scanTree(std::string& root, std::vector<std::string>& target, std::vector<FileFacts>* facts,
+              std::vector<std::string>* folders) {
     target.clear();
     if (facts) facts->clear();
-    if (!normaliseFolderText(root)) return;
-    std::vector<std::string> folders;
-    walkTree(root, folders, [&](const std::string& folder, const WIN32_FIND_DATAA& data) {
-        target.push_back(folder + data.cFileName);
-        if (facts) facts->push_back(factsOf(data));
-    });
+    std::vector<std::string> walked;
+    if (normaliseFolderText(root)) {
+        walkTree(root, walked, [&](const std::string& folder, const WIN32_FIND_DATAA& data) {
+            target.push_back(folder + data.cFileName);
+            if (facts) facts->push_back(factsOf(data));
+        });
+    }
+    if (folders) *folders = std::move(walked);
 }

@@ -27,5 +27,7 @@ std::vector<std::string> listSubfolders(std::string& root);
 
 // Replaces target with every file of the tree: the root's own files, then those of each
 // folder in listSubfolders order. Each folder is enumerated once. When facts is given it
-// receives, index for index, what the enumeration said about each file.
-void scanTree(std::string& root, std::vector<std::string>& target, std::vector<FileFacts>* facts = nullptr);
+// receives, index for index, what the enumeration said about each file; when folders is
+// given it receives what listSubfolders would have given, from the same walk.
+void scanTree(std::string& root, std::vector<std::string>& target, std::vector<FileFacts>* facts = nullptr,
+              std::vector<std::string>* folders = nullptr);

@@ -1,0 +1,16 @@
+#pragma once
+// The comparison pass: fills the two lists with what has no identical counterpart on the
+// other side, one-sided folders first.
+#include "pass_context.h"
+
+// Runs the whole pass, closing message included.
+void compareFolders(PassContext& context);
+
+// Appends each side's folders that have no folder at the same place on the other side,
+// breadth first, each row's first cell coloured blue on white.
+void listOneSidedFolders(PassContext& context);
+
+// The closing messages of the pass.
+inline constexpr const char* kCompareDone = "完成！";
+inline constexpr const char* kNothingToCopy = "没有可以同步的！";
+inline constexpr const char* kLeftFolderMissing = "左边目录不存在！";

@@ -1,0 +1,146 @@
+#include "file_matching.h"
+
+#include <thread>
+#include <unordered_map>
+
+#include "ansi_text.h"
+#include "file_digest.h"
+#include "file_record.h"
+#include "paths.h"
+
+namespace {
+
+constexpr std::uint32_t kNone = 0xFFFFFFFF;
+enum : std::uint8_t { kNotDigested = 0, kDigested = 1, kUnreadable = 2 };
+
+bool addEntry(SideFiles& side, std::uint32_t index, const FileFacts& facts) {
+    if (facts.attributes & FILE_ATTRIBUTE_DIRECTORY) return false;
+    const std::string& path = (*side.paths)[index];
+    std::size_t slash = findLastChar(path, '\\');
+    std::uint32_t nameOffset = slash == std::string::npos ? 0 : std::uint32_t(slash + 1);
+    side.entries.push_back({index, nameOffset, facts.size, toLocalDays(facts.lastWrite)});
+    return true;
+}
+
+// The digest of entry i, taken when first needed; null when the content cannot be read.
+const std::string* digestOf(SideFiles& side, std::size_t i) {
+    if (side.digestState.empty()) {
+        side.digestState.assign(side.entries.size(), kNotDigested);
+        side.digests.resize(side.entries.size());
+    }
+    if (side.digestState[i] == kNotDigested) {
+        std::optional<std::string> digest = digestFile(side.pathOf(side.entries[i]));
+        side.digestState[i] = digest ? kDigested : kUnreadable;
+        if (digest) side.digests[i] = std::move(*digest);
+    }
+    return side.digestState[i] == kDigested ? &side.digests[i] : nullptr;
+}
+
+void digestAll(SideFiles& side, const std::vector<std::uint32_t>& wanted) {
+    for (std::uint32_t i : wanted) digestOf(side, i);
+}
+
+// The key a right file is found by: its whole path, which is its folder followed by its name.
+using RightIndex = std::unordered_map<std::string_view, std::uint32_t>;
+
+struct RightLookup {
+    RightIndex first;                  // key -> first entry with that key
+    std::vector<std::uint32_t> next;   // entry -> next entry with the same key, in order
+};
+
+RightLookup indexRight(const SideFiles& right) {
+    RightLookup lookup;
+    lookup.first.reserve(right.entries.size());
+    lookup.next.assign(right.entries.size(), kNone);
+    // Backwards, so each chain comes out in cache order.
+    for (std::size_t i = right.entries.size(); i-- > 0;) {
+        auto [it, added] = lookup.first.try_emplace(right.pathOf(right.entries[i]), std::uint32_t(i));
+        if (!added) {
+            lookup.next[i] = it->second;
+            it->second = std::uint32_t(i);
+        }
+    }
+    return lookup;
+}
+
+std::string counterpartKey(const SideFiles& left, const FileEntry& entry, const std::string& leftRoot,
+                           const std::string& rightRoot) {
+    std::string_view path = left.pathOf(entry);
+    std::string key = swapRoot(path.substr(0, entry.nameOffset), leftRoot, rightRoot);
+    key.append(path.substr(entry.nameOffset));
+    return key;
+}
+
+bool sameFacts(const FileEntry& a, const FileEntry& b) { return a.modified == b.modified && a.size == b.size; }
+
+}  // namespace
+
+SideFiles describeFiles(const std::vector<std::string>& paths, const std::vector<FileFacts>* facts) {
+    SideFiles side;
+    side.paths = &paths;
+    side.entries.reserve(paths.size());
+    bool fresh = facts && facts->size() == paths.size();
+    for (std::uint32_t i = 0; i < paths.size(); ++i) {
+        if (fresh) {
+            addEntry(side, i, (*facts)[i]);
+            continue;
+        }
+        WIN32_FILE_ATTRIBUTE_DATA data;
+        if (!GetFileAttributesExA(paths[i].c_str(), GetFileExInfoStandard, &data)) continue;
+        FileFacts looked;
+        looked.attributes = data.dwFileAttributes;
+        looked.size = (std::int64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+        looked.lastWrite = data.ftLastWriteTime;
+        addEntry(side, i, looked);
+    }
+    return side;
+}
+
+MatchOutcome matchFiles(SideFiles& left, SideFiles& right, const std::string& leftRoot, const std::string& rightRoot,
+                        const std::atomic<int>& md5Mode) {
+    RightLookup lookup = indexRight(right);
+    std::vector<std::uint32_t> counterpart(left.entries.size(), kNone);  // first candidate with the key
+    for (std::size_t i = 0; i < left.entries.size(); ++i) {
+        auto it = lookup.first.find(counterpartKey(left, left.entries[i], leftRoot, rightRoot));
+        if (it != lookup.first.end()) counterpart[i] = it->second;
+    }
+
+    // With digests on, read every candidate pair's contents up front, each side on its own core.
+    if (md5Mode.load()) {
+        std::vector<std::uint32_t> leftWanted, rightWanted;
+        std::vector<bool> rightMarked(right.entries.size());
+        for (std::size_t i = 0; i < left.entries.size(); ++i) {
+            bool wanted = false;
+            for (std::uint32_t r = counterpart[i]; r != kNone; r = lookup.next[r]) {
+                if (!sameFacts(left.entries[i], right.entries[r])) continue;
+                wanted = true;
+                if (!rightMarked[r]) rightWanted.push_back(r);
+                rightMarked[r] = true;
+            }
+            if (wanted) leftWanted.push_back(std::uint32_t(i));
+        }
+        std::jthread rightWorker([&] { digestAll(right, rightWanted); });
+        digestAll(left, leftWanted);
+    }
+
+    MatchOutcome outcome;
+    std::vector<bool> taken(right.entries.size());
+    for (std::size_t i = 0; i < left.entries.size(); ++i) {
+        bool matched = false;
+        for (std::uint32_t r = counterpart[i]; r != kNone && !matched; r = lookup.next[r]) {
+            if (taken[r] || !sameFacts(left.entries[i], right.entries[r])) continue;
+            if (md5Mode.load()) {
+                const std::string* a = digestOf(left, i);
+                const std::string* b = a ? digestOf(right, r) : nullptr;
+                if (!a || !b || *a != *b) continue;
+            }
+            taken[r] = true;
+            matched = true;
+        }
+        if (!matched) outcome.leftUnmatched.push_back(left.pathOf(left.entries[i]));
+    }
+    for (std::size_t r = 0; r < right.entries.size(); ++r) {
+        if (!taken[r]) outcome.rightUnmatched.push_back(right.pathOf(right.entries[r]));
+    }
+    return outcome;
+}

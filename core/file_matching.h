@@ -1,0 +1,45 @@
+#pragma once
+// Pairs each left file with its identical counterpart on the right, in linear time.
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "path_cache.h"
+
+// One cached file of a side, described by what matching compares. The path itself stays
+// in the cache; the entry only points at it.
+struct FileEntry {
+    std::uint32_t pathIndex;   // into the side's cached paths
+    std::uint32_t nameOffset;  // where the name starts in the path
+    std::int64_t size;
+    double modified;
+};
+
+struct SideFiles {
+    const std::vector<std::string>* paths = nullptr;
+    std::vector<FileEntry> entries;  // in cache order
+    // Digests by entry, taken only for files that need one.
+    std::vector<std::string> digests;
+    std::vector<std::uint8_t> digestState;
+
+    const std::string& pathOf(const FileEntry& entry) const { return (*paths)[entry.pathIndex]; }
+};
+
+// The entries of every cached path that is a file now. With facts (fresh from a scan of the
+// same paths, index for index) no further lookup is made; otherwise each path is looked up
+// once. Paths that are folders now, or cannot be looked up, are skipped.
+SideFiles describeFiles(const std::vector<std::string>& paths, const std::vector<FileFacts>* facts);
+
+struct MatchOutcome {
+    std::vector<std::string> leftUnmatched;   // left paths, in left order
+    std::vector<std::string> rightUnmatched;  // right paths left over, in right order
+};
+
+// Each left file, in order, takes the first right file not yet taken with the same folder
+// (swapped from leftRoot to rightRoot) and name, the same time and size and, while md5Mode is
+// on, the same readable content digest. Digests are taken only for such candidate pairs, the
+// two sides at once.
+MatchOutcome matchFiles(SideFiles& left, SideFiles& right, const std::string& leftRoot, const std::string& rightRoot,
+                        const std::atomic<int>& md5Mode);

@@ -1,0 +1,17 @@
+#pragma once
+// The root folders a pass works from, read from the edit boxes and brought to one form.
+#include <string>
+
+#include "window_services.h"
+
+struct PassRoot {
+    std::string text;     // trimmed, ending with "\" unless empty
+    bool usable = false;  // names an existing folder now
+};
+
+// Trims the edit box's text and makes it end with "\" so that both roots of a swap have the
+// same form; an empty text stays empty.
+PassRoot readPassRoot(WindowServices& window, Side side);
+
+// The label text for a cache of count files: 一共1234个文件.
+std::string fileCountLabel(std::size_t count);

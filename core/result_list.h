@@ -1,0 +1,28 @@
+#pragma once
+// The rows of one result list, as the passes see them. The window carries these out on its
+// own controls; tests and benchmarks use the in-memory list.
+#include <string>
+#include <vector>
+
+enum class Side { left, right };
+
+class ResultList {
+public:
+    virtual ~ResultList() = default;
+
+    virtual int rowCount() = 0;
+    // Adds an unchecked row with an empty column 1; returns its number, or -1 when it could
+    // not be added.
+    virtual int appendRow(const std::string& text) = 0;
+    // Appends the rows in order; returns the number of the first one (the row count before
+    // the call). Lists that can add many rows at once more cheaply override it.
+    virtual int appendRows(const std::vector<std::string>& texts);
+    // Empty for a row that does not exist.
+    virtual std::string cellText(int row, int column) = 0;
+    virtual void setCellText(int row, int column, const std::string& text) = 0;
+    // 1 checked, 0 unchecked, -1 when the row does not exist.
+    virtual int checkState(int row) = 0;
+    virtual void setCheckState(int row, int state) = 0;
+    virtual void deleteRow(int row) = 0;
+    virtual void deleteAllRows() = 0;
+};

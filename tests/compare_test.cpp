@@ -1,0 +1,311 @@
+// The comparison pass end to end, on real trees under %TEMP%, with the in-memory window.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "compare_pass.h"
+#include "file_record.h"
+#include "memory_window.h"
+#include "paths.h"
+#include "scan.h"
+#include "temp_tree.h"
+
+namespace {
+
+constexpr std::uint64_t kTime = 132223104000000000ULL;  // 2020-01-01 00:00 UTC
+constexpr std::uint64_t kSecond = 10'000'000ULL;
+using Rows = std::vector<std::string>;
+
+class Compare : public ::testing::Test {
+protected:
+    Compare() {
+        left = tree.folder("L");
+        right = tree.folder("R");
+        window.leftRoot = left;
+        window.rightRoot = right;
+        window.comparePeriod = 200;
+    }
+
+    // A file on one side with a fixed time.
+    void put(const std::string& root, const std::string& relative, const std::string& content,
+             std::uint64_t time = kTime) {
+        std::string path = tree.file((root + relative).substr(tree.root().size()), content);
+        setLastWrite(path, time);
+    }
+    // The same file on both sides.
+    void both(const std::string& relative, const std::string& content = "same") {
+        put(left, relative, content);
+        put(right, relative, content);
+    }
+
+    void run() { compareFolders(context); }
+
+    std::vector<std::string> rows(MemoryList& list, const std::string& root) {
+        std::vector<std::string> out;
+        for (const std::string& name : list.names())
+            out.push_back(name.compare(0, root.size(), root) == 0 ? name.substr(root.size()) : "!" + name);
+        return out;
+    }
+    std::vector<std::string> leftRows() { return rows(leftList, left); }
+    std::vector<std::string> rightRows() { return rows(rightList, right); }
+    // The wanted folders in listSubfolders order, then the wanted files in scan order: the
+    // order the file system enumerates in is its own.
+    Rows scanOrder(const std::string& root, const std::set<std::string>& wanted) {
+        std::string text = root;
+        Rows out;
+        for (const std::string& folder : listSubfolders(text))
+            if (wanted.count(folder.substr(root.size()))) out.push_back(folder.substr(root.size()));
+        std::vector<std::string> files;
+        scanTree(text, files);
+        for (const std::string& file : files)
+            if (wanted.count(file.substr(root.size()))) out.push_back(file.substr(root.size()));
+        return out;
+    }
+    std::string message() { return window.messages.empty() ? "<none>" : window.messages.back(); }
+    bool blue(Side side, int row) {
+        auto it = window.colours.find({side, row, 0});
+        return it != window.colours.end() && it->second.text == 0xFF0000 && it->second.back == 0xFFFFFF;
+    }
+
+    TempTree tree;
+    std::string left, right;
+    MemoryWindow window;
+    MemoryList leftList, rightList;
+    FolderCaches caches;
+    PassContext context{window, leftList, rightList, caches};
+};
+
+TEST_F(Compare, IdenticalTreesGiveNothingToCopy) {
+    both("a.txt");
+    both("sub\\b.txt");
+    both("sub\\deeper\\c.txt");
+    run();
+    EXPECT_EQ(leftRows(), Rows{});
+    EXPECT_EQ(rightRows(), Rows{});
+    EXPECT_EQ(window.messages, Rows{kNothingToCopy});
+    EXPECT_EQ(window.leftLabel, "一共3个文件");
+    EXPECT_EQ(window.rightLabel, "一共3个文件");
+    EXPECT_EQ(window.comparePeriod, 0);
+    EXPECT_EQ(window.caption, "Vellacor");
+}
+
+TEST_F(Compare, EmptyRightRootListsEveryLeftFolderAndFile) {
+    put(left, "a.txt", "1");
+    put(left, "x\\b.txt", "2");
+    put(left, "x\\y\\c.txt", "3");
+    tree.folder("L\\empty");
+    run();
+    Rows expected = scanOrder(left, {"x\\", "empty\\", "x\\y\\", "a.txt", "x\\b.txt", "x\\y\\c.txt"});
+    ASSERT_EQ(expected.size(), 6u);
+    EXPECT_EQ(expected[2], "x\\y\\");  // breadth first
+    EXPECT_EQ(leftRows(), expected);
+    EXPECT_TRUE(blue(Side::left, 0) && blue(Side::left, 1) && blue(Side::left, 2));
+    EXPECT_FALSE(blue(Side::left, 3));
+    EXPECT_EQ(rightRows(), Rows{});
+    EXPECT_EQ(message(), kCompareDone);
+    EXPECT_EQ(window.rightLabel, "一共0个文件");
+}
+
+TEST_F(Compare, DifferencesLandOnBothSidesInCacheOrder) {
+    both("same.txt");
+    put(left, "size.txt", "short");
+    put(right, "size.txt", "longer");
+    put(left, "time.txt", "t");
+    put(right, "time.txt", "t", kTime + kSecond);
+    put(right, "extra.txt", "e");
+    put(left, "only\\in.txt", "o");
+    put(right, "only2\\in.txt", "o");
+    run();
+    EXPECT_EQ(leftRows(), scanOrder(left, {"only\\", "size.txt", "time.txt", "only\\in.txt"}));
+    EXPECT_EQ(rightRows(), scanOrder(right, {"only2\\", "size.txt", "time.txt", "extra.txt", "only2\\in.txt"}));
+    EXPECT_EQ(rightList.rowCount(), 5);
+    EXPECT_TRUE(blue(Side::right, 0));
+    EXPECT_EQ(message(), kCompareDone);
+}
+
+TEST_F(Compare, RightOnlyFilesLeaveNothingToCopy) {
+    both("a.txt");
+    put(right, "b.txt", "b");
+    run();
+    EXPECT_EQ(leftRows(), Rows{});
+    EXPECT_EQ(rightRows(), Rows{"b.txt"});
+    EXPECT_EQ(message(), kNothingToCopy);
+}
+
+TEST_F(Compare, DigestModeSeparatesSameSizeAndTimeWithDifferentContent) {
+    put(left, "f.txt", "aaaa");
+    put(right, "f.txt", "bbbb");
+    both("g.txt", "gggg");
+    for (int mode : {0, 1}) {
+        caches.md5Mode = mode;
+        leftList.deleteAllRows();
+        rightList.deleteAllRows();
+        run();
+        EXPECT_EQ(leftRows(), mode ? Rows{"f.txt"} : Rows{}) << mode;
+        EXPECT_EQ(rightRows(), mode ? Rows{"f.txt"} : Rows{}) << mode;
+    }
+}
+
+TEST_F(Compare, UnreadableFilesNeverMatchByDigest) {
+    both("busy.txt", "content");
+    caches.md5Mode = 1;
+    HANDLE writer = CreateFileA((left + "busy.txt").c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE writer2 = CreateFileA((right + "busy.txt").c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+    ASSERT_NE(writer2, INVALID_HANDLE_VALUE);
+    run();
+    CloseHandle(writer);
+    CloseHandle(writer2);
+    EXPECT_EQ(leftRows(), Rows{"busy.txt"});
+    EXPECT_EQ(rightRows(), Rows{"busy.txt"});
+}
+
+TEST_F(Compare, FolderSpelledInAnotherCaseHasNoRowButItsFilesDiffer) {
+    put(left, "Sub\\a.txt", "a");
+    put(right, "sub\\a.txt", "a");
+    run();
+    EXPECT_EQ(leftRows(), Rows{"Sub\\a.txt"});
+    EXPECT_EQ(rightRows(), Rows{"sub\\a.txt"});
+}
+
+TEST_F(Compare, DoubleByteNamesWithBackslashTrailBytesMatch) {
+    both("乗\\圽.txt");
+    put(left, "乗\\新.txt", "n");
+    run();
+    EXPECT_EQ(leftRows(), Rows{"乗\\新.txt"});
+    EXPECT_EQ(rightRows(), Rows{});
+}
+
+TEST_F(Compare, SecondComparisonReusesTheCaches) {
+    both("a.txt");
+    both("gone.txt");
+    run();
+    put(left, "new.txt", "n");              // not in the cache: not seen
+    DeleteFileA((left + "gone.txt").c_str());  // cached but vanished: skipped
+    put(right, "a.txt", "changed");         // cached: read afresh
+    window.leftLabel = window.rightLabel = "untouched";
+    leftList.deleteAllRows();
+    rightList.deleteAllRows();
+    run();
+    EXPECT_EQ(leftRows(), Rows{"a.txt"});
+    EXPECT_EQ(rightRows(), (Rows{"a.txt", "gone.txt"}));
+    EXPECT_EQ(window.leftLabel, "untouched");
+    EXPECT_EQ(window.rightLabel, "untouched");
+}
+
+TEST_F(Compare, RootsInDifferentFormsStillPair) {
+    both("a.txt");
+    both("sub\\b.txt");
+    // The left cache filled from a text without "\" (as a drop does), the right root typed
+    // with one and padded with spaces.
+    std::string dropped = left.substr(0, left.size() - 1);
+    caches.leftFiles.fill(dropped);
+    window.leftRoot = left.substr(0, left.size() - 1);
+    window.rightRoot = "  " + right + "\xA1\xA1";
+    run();
+    EXPECT_EQ(leftRows(), Rows{});
+    EXPECT_EQ(rightRows(), Rows{});
+    EXPECT_EQ(message(), kNothingToCopy);
+}
+
+TEST_F(Compare, ChangedRootIsScannedAgain) {
+    both("a.txt");
+    run();
+    std::string other = tree.folder("R2");
+    put(other, "a.txt", "same");
+    put(other, "b.txt", "b");
+    window.rightRoot = other;
+    leftList.deleteAllRows();
+    rightList.deleteAllRows();
+    run();
+    EXPECT_EQ(leftRows(), Rows{});
+    EXPECT_EQ(rows(rightList, other), Rows{"b.txt"});
+    EXPECT_EQ(window.rightLabel, "一共2个文件");
+}
+
+TEST_F(Compare, MissingRoots) {
+    put(left, "a.txt", "a");
+    put(left, "d\\b.txt", "b");
+    struct Case {
+        std::string leftRoot, rightRoot;
+        Rows leftRows, rightRows;
+        std::string message;
+    } cases[] = {
+        {left, tree.path("nowhere"), {"d\\", "a.txt", "d\\b.txt"}, {}, kCompareDone},
+        {left, "   ", {"d\\", "a.txt", "d\\b.txt"}, {}, kCompareDone},
+        {tree.path("nowhere"), left, {}, {"d\\", "a.txt", "d\\b.txt"}, kLeftFolderMissing},
+        {" \xA1\xA1 ", left, {}, {"d\\", "a.txt", "d\\b.txt"}, kLeftFolderMissing},
+    };
+    for (const Case& c : cases) {
+        caches.clear();
+        leftList.deleteAllRows();
+        rightList.deleteAllRows();
+        window.leftRoot = c.leftRoot;
+        window.rightRoot = c.rightRoot;
+        run();
+        EXPECT_EQ(rows(leftList, left), c.leftRows) << c.leftRoot << " | " << c.rightRoot;
+        EXPECT_EQ(rows(rightList, left), c.rightRows) << c.leftRoot << " | " << c.rightRoot;
+        EXPECT_EQ(message(), c.message) << c.leftRoot << " | " << c.rightRoot;
+        // A root that names no folder is never scanned.
+        if (c.message == kLeftFolderMissing) EXPECT_TRUE(caches.leftFiles.empty());
+        else EXPECT_TRUE(caches.rightFiles.empty());
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The pass's result checked against the plain reading of the rule: every left record scans
+// the right working list from its start, and a match leaves that list.
+TEST_F(Compare, IndexedMatchingGivesWhatAScanOfTheWorkingListGives) {
+    unsigned seed = 12345;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+    for (int i = 0; i < 300; ++i) {
+        std::string rel = "d" + std::to_string(next() % 7) + "\\e" + std::to_string(next() % 3) + "\\f" + std::to_string(i % 120) + ".txt";
+        switch (next() % 5) {
+            case 0: put(left, rel, "only left"); break;
+            case 1: put(right, rel, "only right"); break;
+            case 2: put(left, rel, "abc"); put(right, rel, "abcd"); break;
+            default: both(rel, "same" + std::to_string(i % 4)); break;
+        }
+    }
+    caches.md5Mode = 1;
+    run();
+
+    std::vector<std::string> leftPaths, rightPaths;
+    std::string l = left, r = right;
+    scanTree(l, leftPaths);
+    scanTree(r, rightPaths);
+    std::vector<FileRecord> working;
+    for (const std::string& p : rightPaths) working.push_back(makeFileRecord(p, true));
+    Rows expectedLeft, expectedRight;
+    for (const std::string& p : leftPaths) {
+        FileRecord L = makeFileRecord(p, true);
+        std::string t = swapRoot(L.folder, left, right);
+        auto it = working.begin();
+        for (; it != working.end(); ++it) {
+            if (t == it->folder && L.name == it->name && L.modified == it->modified && L.size == it->size &&
+                L.digest == it->digest)
+                break;
+        }
+        if (it == working.end()) expectedLeft.push_back(p.substr(left.size()));
+        else working.erase(it);
+    }
+    for (const FileRecord& R : working) expectedRight.push_back(R.path.substr(right.size()));
+
+    auto filesOnly = [](Rows rows) {
+        Rows out;
+        for (const std::string& row : rows) if (row.back() != '\\') out.push_back(row);
+        return out;
+    };
+    EXPECT_FALSE(expectedLeft.empty());
+    EXPECT_EQ(filesOnly(leftRows()), expectedLeft);
+    EXPECT_EQ(filesOnly(rightRows()), expectedRight);
+}
+
+}  // namespace
