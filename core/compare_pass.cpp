@@ -3,11 +3,14 @@
 #include <thread>
 
 #include "file_matching.h"
+#include "fresh_facts.h"
 #include "pass_roots.h"
 #include "paths.h"
 #include "scan.h"
 
 namespace {
+
+const std::vector<std::string> kNoFiles;
 
 constexpr Colour kOneSidedText = 0xFF0000;  // blue
 constexpr Colour kOneSidedBack = 0xFFFFFF;  // white
@@ -17,32 +20,28 @@ struct SideState {
     PassRoot root;
     PathCache* cache;
     bool scannedNow = false;
+    std::vector<FileFacts> facts;      // index for index with the cache's files
+    std::vector<std::string> folders;  // the tree's folders now, breadth first
 };
 
-// A side contributes files only when its root names an existing folder; its cache is filled
-// again when empty or when it was filled from another root.
-void refreshCache(SideState& state) {
+SideState sideOf(PassContext& context, Side side) {
+    SideState state{side, readPassRoot(context.window, side), nullptr, false, {}, {}};
+    state.cache = side == Side::left ? &context.caches.leftFiles : &context.caches.rightFiles;
+    return state;
+}
+
+// A side contributes files only when its root names an existing folder. Its cache is filled
+// again when empty or when it was filled from another root; otherwise the cached files are
+// described afresh. Either way one walk of the tree gives the details and the folders.
+void prepareSide(SideState& state) {
     PathCache& cache = *state.cache;
     if (!state.root.usable) return;
-    if (!cache.empty() && cache.root == state.root.text) {
-        cache.facts.clear();    // stale: the files are looked up afresh
-        cache.folders.clear();  // stale: the folders are listed afresh
-        return;
+    if (cache.empty() || cache.root != state.root.text) {
+        cache.fill(state.root.text, &state.facts, &state.folders);
+        state.scannedNow = true;
+    } else {
+        state.facts = factsAfresh(cache.files, state.root.text, state.folders);
     }
-    cache.fill(state.root.text);
-    state.scannedNow = true;
-}
-
-const std::vector<std::string> kNoFiles;
-
-const std::vector<std::string>& filesOf(const SideState& state) {
-    return state.root.usable ? state.cache->files : kNoFiles;
-}
-
-std::vector<std::string> foldersOf(SideState& state) {
-    if (state.scannedNow) return std::move(state.cache->folders);
-    std::string root = state.root.text;
-    return listSubfolders(root);
 }
 
 void appendOneSided(PassContext& context, Side side, const std::vector<std::string>& folders,
@@ -61,35 +60,35 @@ void appendOneSided(PassContext& context, Side side, const std::vector<std::stri
     }
 }
 
-void listOneSided(PassContext& context, SideState& left, SideState& right) {
-    std::vector<std::string> leftFolders = foldersOf(left);
-    std::vector<std::string> rightFolders = foldersOf(right);
-    appendOneSided(context, Side::left, leftFolders, left.root, right.root);
-    appendOneSided(context, Side::right, rightFolders, right.root, left.root);
+void listOneSided(PassContext& context, const SideState& left, const SideState& right) {
+    appendOneSided(context, Side::left, left.folders, left.root, right.root);
+    appendOneSided(context, Side::right, right.folders, right.root, left.root);
 }
 
 SideFiles describeSide(SideState& state) {
-    const std::vector<FileFacts>* facts = state.scannedNow ? &state.cache->facts : nullptr;
-    SideFiles files = describeFiles(filesOf(state), facts);
-    std::vector<FileFacts>().swap(state.cache->facts);
+    if (!state.root.usable) return describeFiles(kNoFiles, nullptr);
+    SideFiles files = describeFiles(state.cache->files, &state.facts);
+    std::vector<FileFacts>().swap(state.facts);
     return files;
 }
 
 }  // namespace
 
 void listOneSidedFolders(PassContext& context) {
-    SideState left{Side::left, readPassRoot(context.window, Side::left), &context.caches.leftFiles};
-    SideState right{Side::right, readPassRoot(context.window, Side::right), &context.caches.rightFiles};
+    SideState left = sideOf(context, Side::left);
+    SideState right = sideOf(context, Side::right);
+    left.folders = listSubfolders(left.root.text);
+    right.folders = listSubfolders(right.root.text);
     listOneSided(context, left, right);
 }
 
 void compareFolders(PassContext& context) {
-    SideState left{Side::left, readPassRoot(context.window, Side::left), &context.caches.leftFiles};
-    SideState right{Side::right, readPassRoot(context.window, Side::right), &context.caches.rightFiles};
+    SideState left = sideOf(context, Side::left);
+    SideState right = sideOf(context, Side::right);
 
     {  // the two trees are scanned at the same time
-        std::jthread leftScan([&] { refreshCache(left); });
-        refreshCache(right);
+        std::jthread leftWalk([&] { prepareSide(left); });
+        prepareSide(right);
     }
     if (context.isAbandoned()) return;
     for (SideState* state : {&left, &right}) {

@@ -2,12 +2,10 @@
 
 void PathCache::clear() {
     std::vector<std::string>().swap(files);
-    std::vector<FileFacts>().swap(facts);
-    std::vector<std::string>().swap(folders);
     root.clear();
 }
 
-void PathCache::fill(std::string& rootText) {
-    scanTree(rootText, files, &facts, &folders);
+void PathCache::fill(std::string& rootText, std::vector<FileFacts>* facts, std::vector<std::string>* folders) {
+    scanTree(rootText, files, facts, folders);
     root = rootText;
 }

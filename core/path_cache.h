@@ -8,16 +8,13 @@
 
 struct PathCache {
     std::vector<std::string> files;
-    std::string root;               // the folder text the files were scanned from, ending with "\"
-    // Fresh from the last scan, cleared once a pass has used them: what the enumeration said
-    // about each file (index for index with files), and the tree's folders breadth first.
-    std::vector<FileFacts> facts;
-    std::vector<std::string> folders;
+    std::string root;  // the folder text the files were scanned from, ending with "\"
 
     bool empty() const { return files.empty(); }
     void clear();
-    // Replaces the content by a scan of root (which the scan leaves ending with "\").
-    void fill(std::string& rootText);
+    // Replaces the content by a scan of root (which the scan leaves ending with "\"). The
+    // scan's facts and folders go to the caller when asked for (see scanTree).
+    void fill(std::string& rootText, std::vector<FileFacts>* facts = nullptr, std::vector<std::string>* folders = nullptr);
 };
 
 struct FolderCaches {

@@ -32,14 +32,6 @@ void forEachEntry(const std::string& folder, OnEntry&& onEntry) {
     } while (FindNextFileA(find.get(), &data));
 }
 
-FileFacts factsOf(const WIN32_FIND_DATAA& data) {
-    FileFacts facts;
-    facts.attributes = data.dwFileAttributes;
-    facts.size = (std::int64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-    facts.lastWrite = data.ftLastWriteTime;
-    return facts;
-}
-
 // Remembers which physical folders a walk has entered. Identities cost a handle per folder,
 // so they are taken only once the walk meets its first folder link: without links no folder
 // can be reached twice.
@@ -100,6 +92,21 @@ void walkTree(const std::string& root, std::vector<std::string>& folders, OnFile
 }
 
 }  // namespace
+
+FileFacts factsOf(const WIN32_FIND_DATAA& data) {
+    FileFacts facts;
+    facts.attributes = data.dwFileAttributes;
+    facts.size = (std::int64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    facts.lastWrite = data.ftLastWriteTime;
+    return facts;
+}
+
+void walkTreeFiles(std::string& root, std::vector<std::string>& folders,
+                   const std::function<void(const std::string& folder, const WIN32_FIND_DATAA& file)>& onFile) {
+    folders.clear();
+    if (!normaliseFolderText(root)) return;
+    walkTree(root, folders, onFile);
+}
 
 std::vector<std::string> listFolderFiles(std::string& folder) {
     std::vector<std::string> files;

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,3 +32,11 @@ std::vector<std::string> listSubfolders(std::string& root);
 // given it receives what listSubfolders would have given, from the same walk.
 void scanTree(std::string& root, std::vector<std::string>& target, std::vector<FileFacts>* facts = nullptr,
               std::vector<std::string>* folders = nullptr);
+
+// The walk behind scanTree: every file of the tree handed over with the folder it lies in and
+// what the enumeration said about it, in scanTree's order; folders receives what
+// listSubfolders gives.
+void walkTreeFiles(std::string& root, std::vector<std::string>& folders,
+                   const std::function<void(const std::string& folder, const WIN32_FIND_DATAA& file)>& onFile);
+
+FileFacts factsOf(const WIN32_FIND_DATAA& data);

@@ -187,11 +187,12 @@ TEST_F(Compare, SecondComparisonReusesTheCaches) {
     put(left, "new.txt", "n");              // not in the cache: not seen
     DeleteFileA((left + "gone.txt").c_str());  // cached but vanished: skipped
     put(right, "a.txt", "changed");         // cached: read afresh
+    tree.folder("L\\newdir");               // folders are always listed afresh
     window.leftLabel = window.rightLabel = "untouched";
     leftList.deleteAllRows();
     rightList.deleteAllRows();
     run();
-    EXPECT_EQ(leftRows(), Rows{"a.txt"});
+    EXPECT_EQ(leftRows(), (Rows{"newdir\\", "a.txt"}));
     EXPECT_EQ(rightRows(), (Rows{"a.txt", "gone.txt"}));
     EXPECT_EQ(window.leftLabel, "untouched");
     EXPECT_EQ(window.rightLabel, "untouched");

@@ -1,0 +1,73 @@
+// Times the comparison pass on two folders with the in-memory window and prints its figures.
+// Usage: compare_bench LEFT RIGHT [--md5] [--again]
+#include <windows.h>
+#include <psapi.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "compare_pass.h"
+#include "memory_window.h"
+
+namespace {
+
+// <chrono> cannot be built with the GBK execution character set; the performance counter serves.
+double now() {
+    LARGE_INTEGER count, frequency;
+    QueryPerformanceCounter(&count);
+    QueryPerformanceFrequency(&frequency);
+    return double(count.QuadPart) / double(frequency.QuadPart);
+}
+
+double peakMiB() {
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+    return double(counters.PeakPagefileUsage) / (1024.0 * 1024.0);
+}
+
+double usedMiB() {
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+    return double(counters.PagefileUsage) / (1024.0 * 1024.0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: compare_bench LEFT RIGHT [--md5] [--again]\n");
+        return 2;
+    }
+    bool md5 = false, again = false;
+    for (int i = 3; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--md5")) md5 = true;
+        if (!std::strcmp(argv[i], "--again")) again = true;
+    }
+    MemoryWindow window;
+    window.leftRoot = argv[1];
+    window.rightRoot = argv[2];
+    MemoryList leftList, rightList;
+    FolderCaches caches;
+    caches.md5Mode = md5 ? 1 : 0;
+    PassContext context{window, leftList, rightList, caches};
+
+    double before = usedMiB();
+    double start = now();
+    compareFolders(context);
+    double first = now() - start;
+    std::printf("first=%.3f s files=%zu/%zu rows=%d/%d peak=%.1f MiB base=%.1f MiB message=%s\n", first,
+                caches.leftFiles.files.size(), caches.rightFiles.files.size(), leftList.rowCount(),
+                rightList.rowCount(), peakMiB(), before, window.messages.empty() ? "" : "yes");
+    if (again) {
+        leftList.deleteAllRows();
+        rightList.deleteAllRows();
+        start = now();
+        compareFolders(context);
+        std::printf("second=%.3f s rows=%d/%d\n", now() - start,
+                    leftList.rowCount(), rightList.rowCount());
+    }
+    return 0;
+}
