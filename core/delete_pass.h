@@ -1,0 +1,16 @@
+#pragma once
+// The delete pass: the checked entries of one list removed from disk, and their rows from
+// the list.
+#include <string>
+
+#include "pass_context.h"
+
+void deleteCheckedRows(PassContext& context, Side side, const std::string& closingMessage);
+
+// Removes a folder with everything in it. Folder links inside are removed themselves, never
+// entered, so nothing outside the tree is touched. Empty texts and bare drive roots are
+// refused. True when the folder itself is gone.
+bool removeFolderTree(const std::string& path);
+
+inline constexpr const char* kDeleteLeftDone = "删除左边完成！";
+inline constexpr const char* kDeleteRightDone = "删除右边完成！";

@@ -1,0 +1,27 @@
+#pragma once
+// The commands of the top row: comparison and copy on worker threads, the deletes, clearing
+// and the digest switch.
+#include <functional>
+
+#include "pass_context.h"
+
+struct AppState;
+
+void startComparison(AppState& app);
+void startCopy(AppState& app);
+void clearAll(AppState& app);
+void onDigestToggled(AppState& app);
+void deleteLeftChecked(AppState& app);   // 按钮5
+void deleteRightChecked(AppState& app);  // 按钮3
+
+// Runs the pass on a new thread. While it runs the commands that would change its lists or
+// caches are disabled; the thread tells the window when it has ended.
+void startWorker(AppState& app, PassTimer timer, std::function<void(PassContext&)> pass);
+
+// On the window thread, once the worker has ended.
+void onPassFinished(AppState& app);
+
+// Whether a command may act now: not while a pass works on the lists and caches.
+bool commandsAvailable(const AppState& app);
+
+inline constexpr const char* kWorkerFailed = "无法启动后台线程！";

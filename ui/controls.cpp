@@ -1,0 +1,104 @@
+#include "controls.h"
+
+#include <commctrl.h>
+
+#include "app_state.h"
+
+namespace {
+
+struct ControlSpec {
+    HWND Controls::*slot;
+    int id;
+    const char* className;
+    DWORD style;
+    DWORD exStyle;
+    int left, top, width, height;
+    const char* text;
+    HWND Controls::*container;  // null: the main window
+};
+
+constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
+constexpr DWORD kButton = kChild | WS_TABSTOP | BS_PUSHBUTTON | BS_CENTER | BS_VCENTER;
+constexpr DWORD kEdit = kChild | WS_TABSTOP | ES_MULTILINE | ES_WANTRETURN | ES_LEFT;
+constexpr DWORD kList = kChild | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_NOSORTHEADER | LVS_SHOWSELALWAYS;
+constexpr DWORD kGroup = kChild | BS_GROUPBOX;
+
+// Creation order is the Tab order: the top row left to right, then each side top to bottom.
+const ControlSpec kControls[] = {
+    {&Controls::按钮5, kIdButton5, "BUTTON", kButton, 0, 96, 2, 88, 32, "删除左边不同", nullptr},
+    {&Controls::选择框1, kIdCheck1, "BUTTON", kChild | WS_TABSTOP | BS_AUTOCHECKBOX | BS_VCENTER, 0, 240, 13, 72, 16, "md5读取", nullptr},
+    {&Controls::按钮1, kIdButton1, "BUTTON", kButton, 0, 320, 2, 72, 32, "普通对比", nullptr},
+    {&Controls::按钮4, kIdButton4, "BUTTON", kButton, 0, 447, 2, 72, 32, "清空", nullptr},
+    {&Controls::按钮2, kIdButton2, "BUTTON", kButton, 0, 611, 2, 72, 32, "同步到右边", nullptr},
+    {&Controls::按钮3, kIdButton3, "BUTTON", kButton, 0, 739, 2, 88, 32, "删除右边不同", nullptr},
+    {&Controls::分组框1, kIdGroup1, "BUTTON", kGroup, WS_EX_CONTROLPARENT, 2, 34, 478, 290, "", nullptr},
+    {&Controls::编辑框1, kIdEdit1, "EDIT", kEdit, WS_EX_CLIENTEDGE, 6, 13, 424, 32, "D:\\Lumbrix源码项", &Controls::分组框1},
+    {&Controls::按钮6, kIdButton6, "BUTTON", kButton, 0, 430, 14, 40, 32, "打开", &Controls::分组框1},
+    {&Controls::标签1, kIdLabel1, "STATIC", kChild | SS_LEFT, 0, 12, 45, 209, 12, "标签", &Controls::分组框1},
+    {&Controls::超级列表框1, kIdList1, WC_LISTVIEWA, kList, WS_EX_CLIENTEDGE, 6, 60, 464, 224, "", &Controls::分组框1},
+    {&Controls::分组框2, kIdGroup2, "BUTTON", kGroup, WS_EX_CONTROLPARENT, 488, 35, 479, 290, "", nullptr},
+    {&Controls::编辑框2, kIdEdit2, "EDIT", kEdit, WS_EX_CLIENTEDGE, 6, 13, 426, 32, "F:\\Lumbrix源码项", &Controls::分组框2},
+    {&Controls::按钮7, kIdButton7, "BUTTON", kButton, 0, 432, 12, 40, 32, "打开", &Controls::分组框2},
+    {&Controls::标签2, kIdLabel2, "STATIC", kChild | SS_LEFT, 0, 12, 45, 209, 12, "标签", &Controls::分组框2},
+    {&Controls::超级列表框2, kIdList2, WC_LISTVIEWA, kList, WS_EX_CLIENTEDGE, 6, 60, 464, 224, "", &Controls::分组框2},
+};
+
+// Group boxes pass their children's commands on to the main window, where they are handled.
+LRESULT CALLBACK groupBoxProc(HWND group, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR mainWindow) {
+    if (message == WM_COMMAND || message == WM_NOTIFY) {
+        return SendMessageA(reinterpret_cast<HWND>(mainWindow), message, wParam, lParam);
+    }
+    if (message == WM_NCDESTROY) RemoveWindowSubclass(group, &groupBoxProc, 0);
+    return DefSubclassProc(group, message, wParam, lParam);
+}
+
+void setUpList(HWND list) {
+    SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_CHECKBOXES, LVS_EX_CHECKBOXES);
+    SendMessageA(list, LVM_SETTEXTCOLOR, 0, RGB(0, 0, 0));
+    SendMessageA(list, LVM_SETTEXTBKCOLOR, 0, RGB(255, 255, 255));
+    SendMessageA(list, LVM_SETBKCOLOR, 0, RGB(255, 255, 255));
+    struct {
+        const char* title;
+        int width;
+    } columns[] = {{"文件名", 370}, {"结果", 50}};
+    for (int i = 0; i < 2; ++i) {
+        LVCOLUMNA column{};
+        column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+        column.pszText = const_cast<char*>(columns[i].title);
+        column.cx = columns[i].width;
+        column.iSubItem = i;
+        SendMessageA(list, LVM_INSERTCOLUMNA, i, reinterpret_cast<LPARAM>(&column));
+    }
+}
+
+}  // namespace
+
+void createControls(AppState& app, HINSTANCE instance) {
+    Controls& c = app.controls;
+    HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    for (const ControlSpec& spec : kControls) {
+        HWND control = CreateWindowExA(spec.exStyle, spec.className, spec.text, spec.style, spec.left, spec.top,
+                                       spec.width, spec.height, c.窗口, reinterpret_cast<HMENU>(INT_PTR(spec.id)),
+                                       instance, nullptr);
+        c.*spec.slot = control;
+        SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    }
+    // Into the group boxes; the same numbers now count from the group box's client area.
+    // The lists keep notifying the main window, their parent at creation.
+    for (const ControlSpec& spec : kControls) {
+        if (!spec.container) continue;
+        SetParent(c.*spec.slot, c.*spec.container);
+        SetWindowPos(c.*spec.slot, HWND_BOTTOM, spec.left, spec.top, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+    for (HWND group : {c.分组框1, c.分组框2}) {
+        SetWindowSubclass(group, &groupBoxProc, 0, reinterpret_cast<DWORD_PTR>(c.窗口));
+    }
+    setUpList(c.超级列表框1);
+    setUpList(c.超级列表框2);
+
+    // 菜单1: its items serve as the lists' popup menu; the window shows no menu bar.
+    c.菜单1 = CreatePopupMenu();
+    AppendMenuA(c.菜单1, MF_STRING, kMenuCheckAll, "全  选");
+    AppendMenuA(c.菜单1, MF_STRING, kMenuSeparatorItem, "-------");
+    AppendMenuA(c.菜单1, MF_STRING, kMenuInvert, "反  选");
+}

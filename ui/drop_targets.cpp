@@ -1,0 +1,122 @@
+#include "drop_targets.h"
+
+#include <shellapi.h>
+
+#include <memory>
+
+#include "app_state.h"
+#include "commands.h"
+#include "pass_roots.h"
+#include "paths.h"
+
+namespace {
+
+FORMATETC fileListFormat() { return FORMATETC{CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL}; }
+
+bool carriesFileList(IDataObject* data) {
+    FORMATETC format = fileListFormat();
+    return data && data->QueryGetData(&format) == S_OK;
+}
+
+std::vector<std::string> droppedNames(IDataObject* data) {
+    std::vector<std::string> names;
+    FORMATETC format = fileListFormat();
+    STGMEDIUM medium{};
+    if (data->GetData(&format, &medium) != S_OK) return names;
+    auto drop = static_cast<HDROP>(GlobalLock(medium.hGlobal));
+    if (drop) {
+        UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+        for (UINT i = 0; i < count; ++i) {
+            UINT length = DragQueryFileA(drop, i, nullptr, 0);
+            std::string name(length + 1, '\0');
+            name.resize(DragQueryFileA(drop, i, name.data(), length + 1));
+            names.push_back(std::move(name));
+        }
+        GlobalUnlock(medium.hGlobal);
+    }
+    ReleaseStgMedium(&medium);
+    return names;
+}
+
+}  // namespace
+
+DWORD dropEffectFor(DWORD keyState, DWORD allowed) {
+    bool control = keyState & MK_CONTROL, shift = keyState & MK_SHIFT;
+    if (control && shift) return DROPEFFECT_NONE;
+    if (control) return allowed & DROPEFFECT_COPY ? DROPEFFECT_COPY : DROPEFFECT_NONE;
+    if (shift) return allowed & DROPEFFECT_MOVE ? DROPEFFECT_MOVE : DROPEFFECT_NONE;
+    for (DWORD effect : {DWORD(DROPEFFECT_COPY), DWORD(DROPEFFECT_MOVE), DWORD(DROPEFFECT_LINK)}) {
+        if (allowed & effect) return effect;
+    }
+    return DROPEFFECT_NONE;
+}
+
+std::string joinDroppedNames(const std::vector<std::string>& names) {
+    if (names.size() == 1) return names.front();
+    std::string text;
+    for (const std::string& name : names) text += name + "\r\n";
+    return text;
+}
+
+void onFolderDropped(AppState& app, Side side, const std::string& text) {
+    // A running pass works on the caches; a drop must not replace one under it.
+    if (!commandsAvailable(app)) return;
+    if (!isExistingFolder(text)) return;
+    SetWindowTextA(side == Side::left ? app.controls.编辑框1 : app.controls.编辑框2, text.c_str());
+    PathCache& cache = side == Side::left ? app.caches.leftFiles : app.caches.rightFiles;
+    std::string root = text;
+    cache.fill(root);
+    app.window.setCountLabel(side, fileCountLabel(cache.files.size()));
+}
+
+HRESULT GroupDropTarget::QueryInterface(REFIID iid, void** object) {
+    if (iid == IID_IUnknown || iid == IID_IDropTarget) {
+        *object = static_cast<IDropTarget*>(this);
+        AddRef();
+        return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+}
+
+ULONG GroupDropTarget::AddRef() { return ULONG(InterlockedIncrement(&references_)); }
+ULONG GroupDropTarget::Release() { return ULONG(InterlockedDecrement(&references_)); }
+
+HRESULT GroupDropTarget::DragEnter(IDataObject* data, DWORD keyState, POINTL, DWORD* effect) {
+    acceptable_ = carriesFileList(data);
+    *effect = acceptable_ ? dropEffectFor(keyState, *effect) : DROPEFFECT_NONE;
+    return S_OK;
+}
+
+HRESULT GroupDropTarget::DragOver(DWORD keyState, POINTL, DWORD* effect) {
+    *effect = acceptable_ ? dropEffectFor(keyState, *effect) : DROPEFFECT_NONE;
+    return S_OK;
+}
+
+HRESULT GroupDropTarget::DragLeave() {
+    acceptable_ = false;
+    return S_OK;
+}
+
+HRESULT GroupDropTarget::Drop(IDataObject* data, DWORD keyState, POINTL, DWORD* effect) {
+    bool acceptable = carriesFileList(data);
+    acceptable_ = false;
+    *effect = acceptable ? dropEffectFor(keyState, *effect) : DROPEFFECT_NONE;
+    if (*effect != DROPEFFECT_NONE) onFolderDropped(app_, side_, joinDroppedNames(droppedNames(data)));
+    // The source must not treat the drop as done (a "move" would delete the folder).
+    return E_FAIL;
+}
+
+void registerDropTargets(AppState& app) {
+    app.dropTargets = std::make_unique<DropTargets>(app);
+    RegisterDragDrop(app.controls.分组框1, &app.dropTargets->left);
+    RegisterDragDrop(app.controls.分组框2, &app.dropTargets->right);
+    app.dropTargets->registered = true;
+}
+
+void revokeDropTargets(AppState& app) {
+    if (!app.dropTargets || !app.dropTargets->registered) return;
+    RevokeDragDrop(app.controls.分组框1);
+    RevokeDragDrop(app.controls.分组框2);
+    app.dropTargets->registered = false;
+}

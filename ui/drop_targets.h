@@ -1,0 +1,52 @@
+#pragma once
+// The group boxes as drop targets for folders dragged from the shell.
+#include <windows.h>
+#include <ole2.h>
+
+#include <string>
+
+#include "result_list.h"
+
+struct AppState;
+
+// The drag effect offered for the key state, among the effects the source allows.
+DWORD dropEffectFor(DWORD keyState, DWORD allowed);
+
+// One text from the dropped names: a single path as it is, several each followed by CR LF.
+std::string joinDroppedNames(const std::vector<std::string>& names);
+
+// A dropped text that names an existing folder becomes the side's root: edit box, cache and
+// label. Anything else (a file, several items, a vanished folder) changes nothing.
+void onFolderDropped(AppState& app, Side side, const std::string& text);
+
+void registerDropTargets(AppState& app);
+void revokeDropTargets(AppState& app);
+
+// The drop target of one group box (拖放对象1, 拖放对象2).
+class GroupDropTarget : public IDropTarget {
+public:
+    GroupDropTarget(AppState& app, Side side) : app_(app), side_(side) {}
+    virtual ~GroupDropTarget() = default;
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
+    ULONG STDMETHODCALLTYPE AddRef() override;
+    ULONG STDMETHODCALLTYPE Release() override;
+    HRESULT STDMETHODCALLTYPE DragEnter(IDataObject* data, DWORD keyState, POINTL point, DWORD* effect) override;
+    HRESULT STDMETHODCALLTYPE DragOver(DWORD keyState, POINTL point, DWORD* effect) override;
+    HRESULT STDMETHODCALLTYPE DragLeave() override;
+    HRESULT STDMETHODCALLTYPE Drop(IDataObject* data, DWORD keyState, POINTL point, DWORD* effect) override;
+
+private:
+    AppState& app_;
+    Side side_;
+    bool acceptable_ = false;
+    LONG references_ = 1;  // owned by DropTargets; OLE's references only keep the count honest
+};
+
+class DropTargets {
+public:
+    explicit DropTargets(AppState& app) : left(app, Side::left), right(app, Side::right) {}
+    GroupDropTarget left;
+    GroupDropTarget right;
+    bool registered = false;
+};

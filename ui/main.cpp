@@ -1,0 +1,23 @@
+// Vellacor: compares two folder trees and brings the right one up to date with the left.
+#include <windows.h>
+#include <ole2.h>
+
+#include <memory>
+
+#include "app_state.h"
+#include "main_window.h"
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
+    if (FAILED(OleInitialize(nullptr))) return 1;
+    auto app = std::make_unique<AppState>();
+    if (!createMainWindow(*app, instance, showCommand)) return 1;
+    runMessageLoop(*app);
+    if (!finishAfterLoop(*app)) {
+        // A pass is still using the shared state: leave it to the end of the process.
+        app.release();
+        ExitProcess(0);
+    }
+    app.reset();
+    OleUninitialize();
+    return 0;
+}

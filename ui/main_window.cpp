@@ -1,0 +1,192 @@
+#include "main_window.h"
+
+#include <commctrl.h>
+
+#include "app_state.h"
+#include "commands.h"
+#include "controls.h"
+#include "drop_targets.h"
+#include "root_folder.h"
+#include "selection_menu.h"
+#include "ui_thread.h"
+
+namespace {
+
+constexpr const char* kWindowClass = "VellacorMainWindow";
+constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+
+void onCommand(AppState& app, int id, int code) {
+    if (code != BN_CLICKED) return;
+    switch (id) {
+        case kIdButton1: startComparison(app); break;
+        case kIdButton2: startCopy(app); break;
+        case kIdButton3: deleteRightChecked(app); break;
+        case kIdButton4: clearAll(app); break;
+        case kIdButton5: deleteLeftChecked(app); break;
+        case kIdButton6: openRootFolder(app, Side::left); break;
+        case kIdButton7: openRootFolder(app, Side::right); break;
+        case kIdCheck1: onDigestToggled(app); break;
+        default: break;
+    }
+}
+
+LRESULT onNotify(AppState& app, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* header = reinterpret_cast<NMHDR*>(lParam);
+    if (header->code == UINT(NM_RCLICK)) {
+        if (header->hwndFrom == app.controls.超级列表框1) showSelectionMenu(app, 3);
+        if (header->hwndFrom == app.controls.超级列表框2) showSelectionMenu(app, 4);
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* app = static_cast<AppState*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+        app->controls.窗口 = window;
+        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(app));
+    }
+    AppState* app = appStateOf(window);
+    if (!app) return DefWindowProcA(window, message, wParam, lParam);
+    switch (message) {
+        case kRunOnWindowThread:
+            return runSentWork(lParam);
+        case kPassFinished:
+            onPassFinished(*app);
+            return 0;
+        case WM_COMMAND:
+            if (lParam == 0 && HIWORD(wParam) == 0) {
+                onMenuItem(*app, LOWORD(wParam));
+                return 0;
+            }
+            onCommand(*app, LOWORD(wParam), HIWORD(wParam));
+            return 0;
+        case WM_NOTIFY:
+            return onNotify(*app, window, message, wParam, lParam);
+        case WM_TIMER:
+            if (wParam == kTimer1) onAnimationTick(app->compareAnimation, app->window);
+            if (wParam == kTimer2) onAnimationTick(app->copyAnimation, app->window);
+            return 0;
+        case WM_CLOSE:
+            app->closing = true;  // a running pass stops at its next safe point
+            DestroyWindow(window);
+            return 0;
+        case WM_DESTROY:
+            onWindowDestroying(*app);
+            PostQuitMessage(0);
+            return 0;
+        case WM_NCDESTROY:
+            // The handles stay readable for workers; they no longer name live windows.
+            SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+            break;
+        default:
+            break;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+void registerWindowClass(HINSTANCE instance) {
+    WNDCLASSEXA windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    if (GetClassInfoExA(instance, kWindowClass, &windowClass)) return;
+    windowClass.lpfnWndProc = &mainWindowProc;
+    windowClass.hInstance = instance;
+    windowClass.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(1));
+    windowClass.hIconSm = windowClass.hIcon;
+    windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = kWindowClass;
+    RegisterClassExA(&windowClass);
+}
+
+bool belongsToWindow(HWND candidate, HWND window) {
+    return candidate && (candidate == window || IsChild(window, candidate));
+}
+
+}  // namespace
+
+AppState* appStateOf(HWND window) { return reinterpret_cast<AppState*>(GetWindowLongPtrA(window, GWLP_USERDATA)); }
+
+AppState::AppState() : leftList(*this, Side::left), rightList(*this, Side::right), window(*this) {}
+AppState::~AppState() = default;
+
+HWND createMainWindow(AppState& app, HINSTANCE instance, int showCommand) {
+    INITCOMMONCONTROLSEX common{sizeof common, ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&common);
+    registerWindowClass(instance);
+    int left = (GetSystemMetrics(SM_CXSCREEN) - kWindowWidth) / 2;
+    int top = (GetSystemMetrics(SM_CYSCREEN) - kWindowHeight) / 2;
+    HWND window = CreateWindowExA(WS_EX_APPWINDOW | WS_EX_CONTROLPARENT, kWindowClass, kInitialCaption, kWindowStyle,
+                                  left, top, kWindowWidth, kWindowHeight, nullptr, nullptr, instance, &app);
+    if (!window) return nullptr;
+    createControls(app, instance);
+    onWindowCreated(app);
+    ShowWindow(window, showCommand);
+    UpdateWindow(window);
+    SetFocus(app.controls.编辑框1);
+    return window;
+}
+
+void handleMessage(AppState& app, MSG& message) {
+    HWND window = app.controls.窗口;
+    if (window && message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE && belongsToWindow(message.hwnd, window)) {
+        // Esc closes from every control, edit boxes and lists included, as the close button does.
+        PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+        return;
+    }
+    if (window && belongsToWindow(message.hwnd, window) && message.message == WM_KEYDOWN && message.wParam == VK_TAB) {
+        if (IsDialogMessageA(window, &message)) return;
+    }
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+}
+
+void runMessageLoop(AppState& app) {
+    MSG message;
+    while (GetMessageA(&message, nullptr, 0, 0) > 0) handleMessage(app, message);
+}
+
+void onWindowCreated(AppState& app) { registerDropTargets(app); }
+
+void onWindowDestroying(AppState& app) {
+    app.window.setTimerPeriod(PassTimer::compare, 0);
+    app.window.setTimerPeriod(PassTimer::copy, 0);
+    revokeDropTargets(app);
+}
+
+bool finishAfterLoop(AppState& app) {
+    app.closing = true;
+    if (app.worker) {
+        // A copy finishes (or rolls back) its file in flight; a comparison stops at its next
+        // safe point but may be deep in a scan, so it gets a few seconds. Sent messages are
+        // served meanwhile so the worker never waits on this thread.
+        DWORD limit = app.copyRunning ? INFINITE : 5000;
+        DWORD start = GetTickCount();
+        for (;;) {
+            DWORD waited = GetTickCount() - start;
+            DWORD left = limit == INFINITE ? INFINITE : (waited >= limit ? 0 : limit - waited);
+            HANDLE worker = app.worker.get();
+            DWORD result = MsgWaitForMultipleObjects(1, &worker, FALSE, left, QS_ALLINPUT);
+            if (result == WAIT_OBJECT_0) break;
+            if (result != WAIT_OBJECT_0 + 1) return false;
+            MSG message;
+            while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+        }
+        app.worker.reset();
+    }
+    exitCleanup(app);
+    return true;
+}
+
+void exitCleanup(AppState& app) {
+    app.compareAnimation.dotText.clear();
+    app.caches.leftFiles.clear();
+    app.caches.rightFiles.clear();
+    {
+        std::lock_guard lock(app.colours.guard);
+        app.colours.cellColourRegistry.clear();
+    }
+    app.copyAnimation.dotText.clear();
+    if (app.controls.菜单1) DestroyMenu(app.controls.菜单1);
+    app.controls.菜单1 = nullptr;
+}

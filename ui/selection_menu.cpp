@@ -1,0 +1,53 @@
+#include "selection_menu.h"
+
+#include <windows.h>
+
+#include "app_state.h"
+
+namespace {
+
+struct PopupMenu {
+    HMENU handle = CreatePopupMenu();
+    ~PopupMenu() { DestroyMenu(handle); }
+};
+
+ResultList* targetList(AppState& app) {
+    if (app.menuTarget == 3) return &app.leftList;
+    if (app.menuTarget == 4) return &app.rightList;
+    return nullptr;
+}
+
+}  // namespace
+
+void showSelectionMenu(AppState& app, int side) {
+    app.menuTarget = side;
+    PopupMenu popup;  // built anew from 菜单1's items, destroyed after use
+    int count = GetMenuItemCount(app.controls.菜单1);
+    for (int i = 0; i < count; ++i) {
+        char caption[64] = {};
+        GetMenuStringA(app.controls.菜单1, i, caption, sizeof caption, MF_BYPOSITION);
+        AppendMenuA(popup.handle, MF_STRING, GetMenuItemID(app.controls.菜单1, i), caption);
+    }
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    TrackPopupMenu(popup.handle, TPM_RIGHTBUTTON, cursor.x + 3, cursor.y + 3, 0, app.controls.窗口, nullptr);
+}
+
+void onMenuItem(AppState& app, int id) {
+    if (id == kMenuCheckAll) checkAllRows(app);
+    if (id == kMenuInvert) invertRowChecks(app);
+}
+
+void checkAllRows(AppState& app) {
+    ResultList* list = targetList(app);
+    if (!list) return;
+    int rows = list->rowCount();
+    for (int row = 0; row < rows; ++row) list->setCheckState(row, 1);
+}
+
+void invertRowChecks(AppState& app) {
+    ResultList* list = targetList(app);
+    if (!list) return;
+    int rows = list->rowCount();
+    for (int row = 0; row < rows; ++row) list->setCheckState(row, list->checkState(row) == 1 ? 0 : 1);
+}

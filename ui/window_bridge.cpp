@@ -1,0 +1,59 @@
+#include "window_bridge.h"
+
+#include "app_state.h"
+#include "cell_colours.h"
+#include "ui_thread.h"
+
+namespace {
+
+std::string windowText(HWND control) {
+    int length = GetWindowTextLengthA(control);
+    std::string text(length + 1, '\0');
+    text.resize(GetWindowTextA(control, text.data(), length + 1));
+    return text;
+}
+
+}  // namespace
+
+std::string WindowBridge::rootText(Side side) {
+    std::string text;
+    runOnWindowThread(app_.controls.窗口, [&] {
+        text = windowText(side == Side::left ? app_.controls.编辑框1 : app_.controls.编辑框2);
+    });
+    return text;
+}
+
+void WindowBridge::setCountLabel(Side side, const std::string& text) {
+    runOnWindowThread(app_.controls.窗口, [&] {
+        HWND label = side == Side::left ? app_.controls.标签1 : app_.controls.标签2;
+        SetWindowTextA(label, text.c_str());
+        InvalidateRect(label, nullptr, TRUE);
+    });
+}
+
+void WindowBridge::setTimerPeriod(PassTimer timer, int milliseconds) {
+    runOnWindowThread(app_.controls.窗口, [&] {
+        TimerId id = timer == PassTimer::compare ? kTimer1 : kTimer2;
+        int period = milliseconds > 0 ? milliseconds : 0;
+        if (period == app_.timerPeriod[id]) return;  // keeps a running timer's rhythm
+        KillTimer(app_.controls.窗口, id);
+        app_.timerPeriod[id] = period;
+        if (period > 0) SetTimer(app_.controls.窗口, id, UINT(period), nullptr);
+    });
+}
+
+void WindowBridge::setCaption(const std::string& text) {
+    runOnWindowThread(app_.controls.窗口, [&] { SetWindowTextA(app_.controls.窗口, text.c_str()); });
+}
+
+void WindowBridge::showMessage(const std::string& text) {
+    runOnWindowThread(app_.controls.窗口, [&] {
+        if (app_.closing) return;
+        MessageBoxA(app_.controls.窗口, text.c_str(), kMessageTitle, MB_OK | MB_TASKMODAL);
+    });
+}
+
+void WindowBridge::setCellColour(Side list, int row, int column, Colour text, Colour back) {
+    ::setCellColour(app_, app_.controls.窗口, list == Side::left ? app_.controls.超级列表框1 : app_.controls.超级列表框2,
+                    row, column, text, back);
+}
