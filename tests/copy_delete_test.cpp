@@ -1,0 +1,253 @@
+// The copy and delete passes on real trees under %TEMP%, with the in-memory window.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "compare_pass.h"
+#include "copy_pass.h"
+#include "delete_pass.h"
+#include "memory_window.h"
+#include "temp_tree.h"
+
+namespace {
+
+constexpr std::uint64_t kTime = 132223104000000000ULL;  // 2020-01-01 00:00 UTC
+using Rows = std::vector<std::string>;
+
+std::vector<std::string> entriesOf(const std::string& folder) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA data;
+    HANDLE find = FindFirstFileA((folder + "*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return names;
+    do {
+        if (std::strcmp(data.cFileName, ".") && std::strcmp(data.cFileName, "..")) names.push_back(data.cFileName);
+    } while (FindNextFileA(find, &data));
+    FindClose(find);
+    return names;
+}
+
+class Passes : public ::testing::Test {
+protected:
+    Passes() {
+        left = tree.folder("L");
+        right = tree.folder("R");
+        window.leftRoot = left;
+        window.rightRoot = right;
+        window.copyPeriod = 100;
+    }
+
+    int row(MemoryList& list, const std::string& path, int checked = 0) {
+        int r = list.appendRow(path);
+        list.setCheckState(r, checked);
+        return r;
+    }
+    Rows results(MemoryList& list) {
+        Rows out;
+        for (int r = 0; r < list.rowCount(); ++r) out.push_back(list.cellText(r, 1));
+        return out;
+    }
+
+    TempTree tree;
+    std::string left, right;
+    MemoryWindow window;
+    MemoryList leftList, rightList;
+    FolderCaches caches;
+    PassContext context{window, leftList, rightList, caches};
+};
+
+TEST_F(Passes, CopyPutsEveryRowInPlaceCheckedOrNot) {
+    std::string a = tree.file("L\\a.txt", "alpha");
+    std::string b = tree.file("L\\sub\\deep\\b.txt", "beta");
+    tree.folder("L\\newdir");
+    row(leftList, left + "newdir\\");
+    row(leftList, a, 0);
+    row(leftList, b, 1);
+    std::string root = left;
+    caches.leftFiles.fill(root);
+    root = right;
+    caches.rightFiles.fill(root);
+    copyLeftToRight(context);
+    EXPECT_EQ(results(leftList), (Rows{"ok", "ok", "ok"}));
+    EXPECT_EQ(readFile(right + "a.txt"), "alpha");
+    EXPECT_EQ(readFile(right + "sub\\deep\\b.txt"), "beta");
+    EXPECT_NE(GetFileAttributesA((right + "newdir").c_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u);
+    EXPECT_EQ(leftList.checkState(1), 0);
+    EXPECT_EQ(leftList.checkState(2), 1);
+    EXPECT_TRUE(caches.leftFiles.empty() && caches.rightFiles.empty());
+    EXPECT_EQ(window.copyPeriod, 0);
+    EXPECT_EQ(window.caption, "Vellacor");
+    EXPECT_EQ(window.messages, Rows{kCopyDone});
+}
+
+TEST_F(Passes, CopyReplacesTargetWholeWithSourceTimeAndAttributes) {
+    std::string a = tree.file("L\\a.txt", "new content");
+    setLastWrite(a, kTime);
+    SetFileAttributesA(a.c_str(), FILE_ATTRIBUTE_HIDDEN);
+    tree.file("R\\a.txt", "old");
+    row(leftList, a);
+    copyLeftToRight(context);
+    EXPECT_EQ(results(leftList), Rows{"ok"});
+    EXPECT_EQ(readFile(right + "a.txt"), "new content");
+    EXPECT_EQ(lastWrite(right + "a.txt"), kTime);
+    EXPECT_NE(GetFileAttributesA((right + "a.txt").c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
+    EXPECT_EQ(entriesOf(right), Rows{"a.txt"});  // no temporary file left
+
+    leftList.deleteAllRows();
+    compareFolders(context);
+    EXPECT_EQ(leftList.rowCount(), 0);
+    EXPECT_EQ(rightList.rowCount(), 0);
+}
+
+TEST_F(Passes, CopyRowsThatCannotBeDone) {
+    std::string ro = tree.file("L\\ro.txt", "new");
+    tree.file("R\\ro.txt", "kept");
+    setReadOnly(right + "ro.txt", true);
+    std::string gone = tree.file("L\\gone\\x.txt", "x");
+    DeleteFileA(gone.c_str());
+    std::string outside = tree.file("elsewhere.txt", "self");
+    tree.folder("R\\exists");
+    tree.folder("L\\exists");
+    row(leftList, ro);
+    row(leftList, gone);
+    row(leftList, outside);
+    row(leftList, left + "exists\\");
+    int outsideFolder = row(leftList, tree.folder("elsewhere"));
+    copyLeftToRight(context);
+    EXPECT_EQ(results(leftList), (Rows{"no", "no", "no", "ok", "ok"}));
+    EXPECT_EQ(readFile(right + "ro.txt"), "kept");
+    EXPECT_FALSE(exists(right + "gone"));  // nothing created for a vanished source
+    EXPECT_EQ(readFile(outside), "self");
+    EXPECT_EQ(leftList.cellText(outsideFolder, 0), tree.path("elsewhere\\"));
+    setReadOnly(right + "ro.txt", false);
+}
+
+TEST_F(Passes, FolderRowThatCannotBeMadeKeepsItsText) {
+    int r = row(leftList, tree.folder("L\\sub"));
+    leftList.setCellText(r, 1, "before");
+    window.rightRoot = "Q:\\nowhere\\";
+    ASSERT_EQ(GetFileAttributesA("Q:\\"), INVALID_FILE_ATTRIBUTES);
+    copyLeftToRight(context);
+    EXPECT_EQ(results(leftList), Rows{"before"});
+}
+
+TEST_F(Passes, CopyWithNoRowsStillCloses) {
+    std::string root = left;
+    caches.leftFiles.fill(root);
+    copyLeftToRight(context);
+    EXPECT_EQ(window.copyPeriod, 0);
+    EXPECT_TRUE(caches.leftFiles.empty());
+    EXPECT_EQ(window.messages, Rows{kCopyDone});
+}
+
+TEST_F(Passes, CopyRootsInDifferentFormsStillLandInPlace) {
+    std::string a = tree.file("L\\a.txt", "a");
+    row(leftList, a);
+    window.leftRoot = " " + left;
+    window.rightRoot = right.substr(0, right.size() - 1) + "  ";
+    copyLeftToRight(context);
+    EXPECT_EQ(results(leftList), Rows{"ok"});
+    EXPECT_EQ(readFile(right + "a.txt"), "a");
+}
+
+// A copy killed at any moment leaves the target either as it was or as the whole new file.
+TEST_F(Passes, KilledCopyLeavesTargetWhole) {
+    std::string first(24 << 20, 'a'), second(16 << 20, 'b');
+    std::string a = tree.file("a.bin", first), b = tree.file("b.bin", second);
+    std::string target = tree.file("target.bin", "old");
+    char self[MAX_PATH];
+    GetModuleFileNameA(nullptr, self, MAX_PATH);
+    for (DWORD delay : {40u, 120u, 260u}) {
+        std::string command = std::string("\"") + self + "\" --copy-forever \"" + a + "\" \"" + b + "\" \"" + target + "\"";
+        STARTUPINFOA si{};
+        si.cb = sizeof si;
+        PROCESS_INFORMATION pi{};
+        ASSERT_TRUE(CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+        Sleep(delay);
+        TerminateProcess(pi.hProcess, 9);
+        WaitForSingleObject(pi.hProcess, INFINITE);
+        CloseHandle(pi.hProcess);
+        CloseHandle(pi.hThread);
+        Sleep(100);
+        std::string now = readFile(target);
+        EXPECT_TRUE(now == "old" || now == first || now == second) << "size " << now.size() << " after " << delay << " ms";
+    }
+}
+
+TEST_F(Passes, DeleteRemovesExactlyTheCheckedEntriesThatGo) {
+    std::string file = tree.file("R\\f.txt");
+    std::string folder = tree.folder("R\\tree");
+    tree.file("R\\tree\\a.txt");
+    tree.file("R\\tree\\n1\\n2\\b.txt");
+    std::string stuck = tree.folder("R\\stuck");
+    tree.file("R\\stuck\\loose.txt");
+    std::string ro = tree.file("R\\stuck\\inner\\ro.txt");
+    setReadOnly(ro, true);
+    std::string kept = tree.file("R\\kept.txt");
+    row(rightList, right + "vanished.txt", 1);
+    row(rightList, file, 1);
+    row(rightList, stuck, 1);
+    int keptRow = row(rightList, kept, 0);
+    rightList.setCellText(keptRow, 1, "ok");
+    row(rightList, folder, 1);
+    row(leftList, file, 1);
+
+    deleteCheckedRows(context, Side::right, kDeleteRightDone);
+    EXPECT_EQ(rightList.names(), (Rows{right + "vanished.txt", stuck, kept}));
+    EXPECT_EQ(results(rightList), (Rows{"no", "no", "ok"}));
+    EXPECT_EQ(rightList.checkState(0), 1);
+    EXPECT_EQ(rightList.checkState(2), 0);
+    EXPECT_FALSE(exists(file));
+    EXPECT_FALSE(exists(folder));
+    EXPECT_TRUE(exists(ro));
+    EXPECT_FALSE(exists(right + "stuck\\loose.txt"));
+    EXPECT_TRUE(exists(kept));
+    EXPECT_EQ(leftList.names(), Rows{file});  // the other list never changes
+    EXPECT_EQ(results(leftList), Rows{""});
+    EXPECT_EQ(window.messages, Rows{kDeleteRightDone});
+    setReadOnly(ro, false);
+}
+
+TEST_F(Passes, DeleteWithNothingCheckedChangesNothing) {
+    std::string file = tree.file("L\\f.txt");
+    row(leftList, file, 0);
+    deleteCheckedRows(context, Side::left, kDeleteLeftDone);
+    EXPECT_TRUE(exists(file));
+    EXPECT_EQ(leftList.rowCount(), 1);
+    EXPECT_EQ(results(leftList), Rows{""});
+    MemoryList empty;
+    PassContext onEmpty{window, empty, rightList, caches};
+    deleteCheckedRows(onEmpty, Side::left, kDeleteLeftDone);
+    EXPECT_EQ(window.messages, (Rows{kDeleteLeftDone, kDeleteLeftDone}));
+}
+
+TEST_F(Passes, DeleteNeverEntersAFolderLink) {
+    std::string outside = tree.file("outside\\precious.txt", "keep me");
+    std::string doomed = tree.folder("L\\doomed");
+    tree.file("L\\doomed\\a.txt");
+    if (!makeFolderLink(tree.path("outside"), doomed + "link")) GTEST_SKIP() << "no folder links here";
+    row(leftList, doomed, 1);
+    deleteCheckedRows(context, Side::left, kDeleteLeftDone);
+    EXPECT_EQ(readFile(outside), "keep me");
+    EXPECT_FALSE(exists(doomed + "a.txt"));
+}
+
+TEST(RemoveFolderTree, RefusesEmptyTextsAndDriveRoots) {
+    for (const char* path : {"", "   ", "C:", "C:\\", "  c:\\", "Z:"}) EXPECT_FALSE(removeFolderTree(path)) << path;
+    EXPECT_TRUE(exists("C:\\windows"));
+}
+
+}  // namespace
+
+// Started by KilledCopyLeavesTargetWhole: replaces the target by one source, then the other,
+// until killed.
+int main(int argc, char** argv) {
+    if (argc == 5 && std::strcmp(argv[1], "--copy-forever") == 0) {
+        for (int i = 0;; ++i) replaceWithCopy(argv[2 + i % 2], argv[4]);
+    }
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
