@@ -19,7 +19,8 @@ struct ControlSpec {
 
 constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
 constexpr DWORD kButton = kChild | WS_TABSTOP | BS_PUSHBUTTON | BS_CENTER | BS_VCENTER;
-constexpr DWORD kEdit = kChild | WS_TABSTOP | ES_MULTILINE | ES_WANTRETURN | ES_LEFT;
+// Auto-scroll without scroll bars: a box only a line high must still take a second line.
+constexpr DWORD kEdit = kChild | WS_TABSTOP | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | ES_LEFT;
 constexpr DWORD kList = kChild | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_NOSORTHEADER | LVS_SHOWSELALWAYS;
 constexpr DWORD kGroup = kChild | BS_GROUPBOX;
 

@@ -134,8 +134,13 @@ void handleMessage(AppState& app, MSG& message) {
         PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
         return;
     }
-    if (window && belongsToWindow(message.hwnd, window) && message.message == WM_KEYDOWN && message.wParam == VK_TAB) {
-        if (IsDialogMessageA(window, &message)) return;
+    if (window && message.message == WM_KEYDOWN && message.wParam == VK_TAB && belongsToWindow(message.hwnd, window) &&
+        !(GetKeyState(VK_CONTROL) & 0x8000)) {
+        // Tab and Shift+Tab move through the controls in creation order, edit boxes included.
+        bool back = GetKeyState(VK_SHIFT) & 0x8000;
+        HWND next = GetNextDlgTabItem(window, GetFocus(), back);
+        if (next) SetFocus(next);
+        return;
     }
     TranslateMessage(&message);
     DispatchMessageA(&message);

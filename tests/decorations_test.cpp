@@ -1,0 +1,337 @@
+// Cell colours, folder drops and the selection menu on the real main window.
+#include <windows.h>
+#include <commctrl.h>
+#include <ole2.h>
+#include <shlobj.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "cell_colours.h"
+#include "compare_pass.h"
+#include "drop_targets.h"
+#include "gui_support.h"
+#include "selection_menu.h"
+#include "temp_tree.h"
+
+namespace {
+
+using Rows = std::vector<std::string>;
+
+// What the list would be told for one cell: the answer and the colours.
+struct Drawn {
+    LRESULT answer;
+    COLORREF text, back;
+};
+
+Drawn customDraw(AppState& app, HWND list, DWORD stage, int row = 0, int column = 0) {
+    NMLVCUSTOMDRAW draw{};
+    draw.nmcd.hdr.hwndFrom = list;
+    draw.nmcd.hdr.idFrom = GetDlgCtrlID(list);
+    draw.nmcd.hdr.code = UINT(NM_CUSTOMDRAW);
+    draw.nmcd.dwDrawStage = stage;
+    draw.nmcd.dwItemSpec = row;
+    draw.iSubItem = column;
+    draw.clrText = 0x123456;
+    draw.clrTextBk = 0x654321;
+    LRESULT answer = SendMessageA(app.controls.窗口, WM_NOTIFY, draw.nmcd.hdr.idFrom, reinterpret_cast<LPARAM>(&draw));
+    return {answer, draw.clrText, draw.clrTextBk};
+}
+
+WNDPROC procOf(HWND window) { return reinterpret_cast<WNDPROC>(GetWindowLongA(window, GWL_WNDPROC)); }
+
+class Colours : public ::testing::Test {
+protected:
+    Colours() {
+        left = tree.folder("L");
+        right = tree.folder("R");
+        tree.file("L\\onlyleft\\a.txt");
+        tree.file("L\\b.txt");
+        gui.setRoots(left, right);
+    }
+    TempTree tree;
+    std::string left, right;
+    GuiWindow gui;
+};
+
+TEST_F(Colours, OneSidedFolderIsBlueOnWhiteAndOtherCellsBlack) {
+    AppState& app = gui.app();
+    HWND list = app.controls.超级列表框1;
+    EXPECT_NE(procOf(app.controls.窗口), &colourWindowProc);  // nothing hooked before the first colour
+    gui.compare();
+    EXPECT_EQ(procOf(app.controls.窗口), &colourWindowProc);
+    ASSERT_EQ(app.leftList.cellText(0, 0), left + "onlyleft\\");
+    EXPECT_EQ(customDraw(app, list, CDDS_PREPAINT).answer, CDRF_NOTIFYITEMDRAW);
+    EXPECT_EQ(customDraw(app, list, CDDS_ITEMPREPAINT).answer, CDRF_NOTIFYSUBITEMDRAW);
+    Drawn folderCell = customDraw(app, list, CDDS_ITEMPREPAINT | CDDS_SUBITEM, 0, 0);
+    EXPECT_EQ(folderCell.answer, CDRF_DODEFAULT);
+    EXPECT_EQ(folderCell.text, 0xFF0000u);
+    EXPECT_EQ(folderCell.back, 0xFFFFFFu);
+    COLORREF listBack = COLORREF(SendMessageA(list, LVM_GETBKCOLOR, 0, 0));
+    Drawn resultCell = customDraw(app, list, CDDS_ITEMPREPAINT | CDDS_SUBITEM, 0, 1);
+    EXPECT_EQ(resultCell.text, 0u);
+    EXPECT_EQ(resultCell.back, listBack);
+    Drawn fileRow = customDraw(app, list, CDDS_ITEMPREPAINT | CDDS_SUBITEM, 1, 0);
+    EXPECT_EQ(fileRow.text, 0u);
+    // The right list has no record: its notifications pass through untouched.
+    Drawn untouched = customDraw(app, app.controls.超级列表框2, CDDS_ITEMPREPAINT | CDDS_SUBITEM, 0, 0);
+    EXPECT_EQ(untouched.text, 0x123456u);
+}
+
+TEST_F(Colours, ColoursFollowTheirRows) {
+    AppState& app = gui.app();
+    HWND list = app.controls.超级列表框1;
+    gui.compare();
+    // A new comparison after the folder is gone: a file row now stands at row 0.
+    RemoveDirectoryA((left + "onlyleft\\a.txt").c_str());
+    DeleteFileA((left + "onlyleft\\a.txt").c_str());
+    RemoveDirectoryA((left + "onlyleft").c_str());
+    gui.click(app.controls.按钮4);
+    gui.compare();
+    ASSERT_EQ(app.leftList.cellText(0, 0), left + "b.txt");
+    EXPECT_EQ(customDraw(app, list, CDDS_ITEMPREPAINT | CDDS_SUBITEM, 0, 0).text, 0u);
+
+    // Deleting a row moves the later rows' colours up with them.
+    app.leftList.deleteAllRows();
+    app.leftList.appendRows({"a", "b", "c"});
+    setCellColour(app, app.controls.窗口, list, 2, 0, 0x0000FF, 0xFFFFFF);
+    app.leftList.deleteRow(0);
+    EXPECT_EQ(customDraw(app, list, CDDS_ITEMPREPAINT | CDDS_SUBITEM, 1, 0).text, 0x0000FFu);
+    EXPECT_EQ(customDraw(app, list, CDDS_ITEMPREPAINT | CDDS_SUBITEM, 2, 0).text, 0u);
+}
+
+TEST_F(Colours, RegistrationKeepsOneEntryPerCell) {
+    AppState& app = gui.app();
+    HWND window = app.controls.窗口, list = app.controls.超级列表框2;
+    app.rightList.appendRows({"x", "y"});
+    setCellColour(app, window, list, 1, 0, 0x00FF00, 0x000000);
+    setCellColour(app, window, list, 1, 0, 0x0000FF, 0xFFFFFF);
+    auto& entries = app.colours.cellColourRegistry.at(0).entries;
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].textColour, 0x0000FFu);
+    COLORREF ownText = COLORREF(SendMessageA(list, LVM_GETTEXTCOLOR, 0, 0));
+    COLORREF ownBack = COLORREF(SendMessageA(list, LVM_GETBKCOLOR, 0, 0));
+    setCellColour(app, window, list, 1, 0, ownText, ownBack);
+    EXPECT_TRUE(entries.empty());
+    HWND other = app.controls.超级列表框1;
+    setCellColour(app, window, other, 0, 0, ownText, ownBack);  // nothing stored, but a record
+    ASSERT_EQ(app.colours.cellColourRegistry.size(), 2u);
+    EXPECT_TRUE(app.colours.cellColourRegistry[1].entries.empty());
+}
+
+WNDPROC procAtDestroy = nullptr;
+HHOOK destroyHook = nullptr;
+HWND watchedWindow = nullptr;
+LRESULT CALLBACK watchDestroy(int code, WPARAM wParam, LPARAM lParam) {
+    auto* call = reinterpret_cast<CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && call->message == WM_DESTROY && call->hwnd == watchedWindow) procAtDestroy = procOf(call->hwnd);
+    return CallNextHookEx(destroyHook, code, wParam, lParam);
+}
+
+TEST_F(Colours, ClosingPutsThePreviousProcedureBack) {
+    AppState& app = gui.app();
+    WNDPROC original = procOf(app.controls.窗口);
+    gui.compare();
+    ASSERT_EQ(procOf(app.controls.窗口), &colourWindowProc);
+    watchedWindow = app.controls.窗口;
+    destroyHook = SetWindowsHookExA(WH_CALLWNDPROC, &watchDestroy, nullptr, GetCurrentThreadId());
+    EXPECT_TRUE(gui.close());
+    UnhookWindowsHookEx(destroyHook);
+    EXPECT_EQ(procAtDestroy, original);
+}
+
+// A data object carrying a file list (or text), as the shell would hand it over.
+class FileListData : public IDataObject {
+public:
+    FileListData(const std::vector<std::string>& paths, bool asText) : asText_(asText) {
+        std::string names;
+        for (const std::string& p : paths) names += p + '\0';
+        names += '\0';
+        memory_ = GlobalAlloc(GHND, sizeof(DROPFILES) + names.size());
+        auto* drop = static_cast<DROPFILES*>(GlobalLock(memory_));
+        drop->pFiles = sizeof(DROPFILES);
+        std::memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), names.data(), names.size());
+        GlobalUnlock(memory_);
+    }
+    virtual ~FileListData() { GlobalFree(memory_); }
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+        if (iid == IID_IUnknown || iid == IID_IDataObject) {
+            *object = this;
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+    HRESULT STDMETHODCALLTYPE GetData(FORMATETC* format, STGMEDIUM* medium) override {
+        if (QueryGetData(format) != S_OK) return DV_E_FORMATETC;
+        SIZE_T size = GlobalSize(memory_);
+        HGLOBAL copy = GlobalAlloc(GHND, size);
+        std::memcpy(GlobalLock(copy), GlobalLock(memory_), size);
+        GlobalUnlock(copy);
+        GlobalUnlock(memory_);
+        medium->tymed = TYMED_HGLOBAL;
+        medium->hGlobal = copy;
+        medium->pUnkForRelease = nullptr;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC* format) override {
+        CLIPFORMAT offered = asText_ ? CF_TEXT : CF_HDROP;
+        return format->cfFormat == offered && (format->tymed & TYMED_HGLOBAL) ? S_OK : DV_E_FORMATETC;
+    }
+    HRESULT STDMETHODCALLTYPE GetCanonicalFormatEtc(FORMATETC*, FORMATETC* out) override {
+        out->ptd = nullptr;
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE EnumFormatEtc(DWORD, IEnumFORMATETC**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override { return OLE_E_ADVISENOTSUPPORTED; }
+    HRESULT STDMETHODCALLTYPE DUnadvise(DWORD) override { return OLE_E_ADVISENOTSUPPORTED; }
+    HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA**) override { return OLE_E_ADVISENOTSUPPORTED; }
+
+private:
+    HGLOBAL memory_;
+    bool asText_;
+};
+
+class Drops : public ::testing::Test {
+protected:
+    Drops() {
+        folder = tree.folder("dropped");
+        for (int i = 0; i < 25; ++i) tree.file("dropped\\sub" + std::to_string(i % 3) + "\\f" + std::to_string(i) + ".txt");
+    }
+    // Drags the data over the left group box and drops it; returns the drop's answer.
+    HRESULT drop(const std::vector<std::string>& paths, bool asText = false, DWORD* effect = nullptr) {
+        FileListData data(paths, asText);
+        IDropTarget* target = &gui.app().dropTargets->left;
+        DWORD offered = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
+        DWORD enter = offered;
+        target->DragEnter(&data, 0, POINTL{0, 0}, &enter);
+        if (effect) *effect = enter;
+        DWORD dropped = offered;
+        return target->Drop(&data, 0, POINTL{0, 0}, &dropped);
+    }
+    std::string leftText() { return textOf(gui.app().controls.编辑框1); }
+
+    TempTree tree;
+    std::string folder;
+    GuiWindow gui;
+};
+
+TEST_F(Drops, OneFolderBecomesTheLeftRoot) {
+    AppState& app = gui.app();
+    std::string path = folder.substr(0, folder.size() - 1);
+    DWORD effect = 0;
+    EXPECT_EQ(drop({path}, false, &effect), E_FAIL);
+    EXPECT_EQ(effect, DWORD(DROPEFFECT_COPY));
+    EXPECT_EQ(leftText(), path);
+    EXPECT_EQ(app.caches.leftFiles.files.size(), 25u);
+    EXPECT_EQ(textOf(app.controls.标签1), "一共25个文件");
+    EXPECT_EQ(textOf(app.controls.编辑框2), "F:\\Lumbrix源码项");  // the right side untouched
+    EXPECT_TRUE(app.caches.rightFiles.empty());
+}
+
+TEST_F(Drops, AnEmptyFolderCountsNoFiles) {
+    std::string empty = tree.folder("empty");
+    drop({empty});
+    EXPECT_EQ(leftText(), empty);
+    EXPECT_EQ(textOf(gui.app().controls.标签1), "一共0个文件");
+}
+
+TEST_F(Drops, AnythingButOneExistingFolderChangesNothing) {
+    std::string file = tree.file("single.txt");
+    for (const Rows& items : {Rows{file}, Rows{folder, file}, Rows{tree.path("vanished")}}) {
+        EXPECT_EQ(drop(items), E_FAIL);
+        EXPECT_EQ(leftText(), "D:\\Lumbrix源码项");
+        EXPECT_EQ(textOf(gui.app().controls.标签1), "标签");
+        EXPECT_TRUE(gui.app().caches.leftFiles.empty());
+    }
+}
+
+TEST_F(Drops, TextIsRefusedWithNoDropFeedback) {
+    DWORD effect = 123;
+    drop({folder}, true, &effect);
+    EXPECT_EQ(effect, DWORD(DROPEFFECT_NONE));
+    EXPECT_EQ(leftText(), "D:\\Lumbrix源码项");
+}
+
+TEST(DropEffects, FollowTheKeyState) {
+    const DWORD all = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
+    struct Case {
+        DWORD keys, allowed, expected;
+    } cases[] = {
+        {0, all, DROPEFFECT_COPY},
+        {0, DROPEFFECT_MOVE | DROPEFFECT_LINK, DROPEFFECT_MOVE},
+        {0, DROPEFFECT_LINK, DROPEFFECT_LINK},
+        {0, DROPEFFECT_NONE, DROPEFFECT_NONE},
+        {MK_CONTROL, all, DROPEFFECT_COPY},
+        {MK_CONTROL, DROPEFFECT_MOVE, DROPEFFECT_NONE},
+        {MK_SHIFT, all, DROPEFFECT_MOVE},
+        {MK_SHIFT, DROPEFFECT_COPY, DROPEFFECT_NONE},
+        {MK_CONTROL | MK_SHIFT, all, DROPEFFECT_NONE},
+    };
+    for (const Case& c : cases) EXPECT_EQ(dropEffectFor(c.keys, c.allowed), c.expected) << c.keys << " " << c.allowed;
+    EXPECT_EQ(joinDroppedNames({"C:\\a"}), "C:\\a");
+    EXPECT_EQ(joinDroppedNames({"C:\\a", "C:\\b"}), "C:\\a\r\nC:\\b\r\n");
+}
+
+class Menu : public ::testing::Test {
+protected:
+    Menu() {
+        AppState& app = gui.app();
+        app.leftList.appendRows({"a", "b", "c"});
+        app.rightList.appendRows({"x", "y"});
+    }
+    Rows checks(ResultList& list) {
+        Rows out;
+        for (int r = 0; r < list.rowCount(); ++r) out.push_back(std::to_string(list.checkState(r)));
+        return out;
+    }
+    GuiWindow gui;
+};
+
+TEST_F(Menu, CheckAllAndInvert) {
+    AppState& app = gui.app();
+    app.menuTarget = 3;
+    checkAllRows(app);
+    EXPECT_EQ(checks(app.leftList), (Rows{"1", "1", "1"}));
+    app.leftList.setCheckState(1, 0);
+    invertRowChecks(app);
+    EXPECT_EQ(checks(app.leftList), (Rows{"0", "1", "0"}));
+    EXPECT_EQ(checks(app.rightList), (Rows{"0", "0"}));
+    app.leftList.deleteAllRows();
+    checkAllRows(app);
+    invertRowChecks(app);
+    EXPECT_EQ(app.leftList.rowCount(), 0);
+    app.menuTarget = 0;
+    checkAllRows(app);
+    EXPECT_EQ(checks(app.rightList), (Rows{"0", "0"}));
+}
+
+HWND menuOwner = nullptr;
+void CALLBACK chooseInvert(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    PostMessageA(menuOwner, WM_COMMAND, kMenuInvert, 0);
+    EndMenu();
+}
+
+TEST_F(Menu, RightClickOnTheLeftListActsOnTheLeftListOnly) {
+    AppState& app = gui.app();
+    menuOwner = app.controls.窗口;
+    SetTimer(nullptr, 0, 300, &chooseInvert);  // picks "反  选" once the popup is up
+    NMHDR click{app.controls.超级列表框1, UINT_PTR(kIdList1), UINT(NM_RCLICK)};
+    SendMessageA(app.controls.窗口, WM_NOTIFY, click.idFrom, reinterpret_cast<LPARAM>(&click));
+    pumpFor(app, 300);
+    EXPECT_EQ(app.menuTarget, 3);
+    EXPECT_EQ(checks(app.leftList), (Rows{"1", "1", "1"}));
+    EXPECT_EQ(checks(app.rightList), (Rows{"0", "0"}));
+    EXPECT_EQ(GetMenuItemCount(app.controls.菜单1), 3);
+}
+
+}  // namespace

@@ -1,0 +1,119 @@
+#include "gui_support.h"
+
+#include <ole2.h>
+
+#include "main_window.h"
+
+bool pumpUntil(AppState& app, const std::function<bool()>& done, DWORD timeoutMs) {
+    DWORD start = GetTickCount();
+    while (!done()) {
+        if (GetTickCount() - start > timeoutMs) return false;
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) handleMessage(app, message);
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+    return true;
+}
+
+void pumpFor(AppState& app, DWORD milliseconds) {
+    DWORD start = GetTickCount();
+    pumpUntil(app, [&] { return GetTickCount() - start >= milliseconds; }, milliseconds + 1000);
+}
+
+std::string textOf(HWND window) {
+    char buffer[4096] = {};
+    GetWindowTextA(window, buffer, sizeof buffer);
+    return buffer;
+}
+
+namespace {
+
+struct Found {
+    DWORD process;
+    HWND box = nullptr;
+};
+
+BOOL CALLBACK findMessageBox(HWND window, LPARAM parameter) {
+    auto* found = reinterpret_cast<Found*>(parameter);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    char className[64] = {};
+    GetClassNameA(window, className, sizeof className);
+    if (process == found->process && std::string(className) == "#32770" && IsWindowVisible(window) &&
+        textOf(window) == "信息：") {
+        found->box = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+MessageBoxWatcher::MessageBoxWatcher() {
+    thread_ = std::thread([this] {
+        for (;;) {
+            {
+                std::lock_guard lock(mutex_);
+                if (stop_) return;
+            }
+            Found found{GetCurrentProcessId()};
+            EnumWindows(&findMessageBox, reinterpret_cast<LPARAM>(&found));
+            if (found.box) {
+                std::string text = textOf(GetDlgItem(found.box, 0xFFFF));
+                {
+                    std::lock_guard lock(mutex_);
+                    texts_.push_back(text);
+                }
+                SendMessageA(found.box, WM_COMMAND, IDOK, 0);
+                for (int i = 0; i < 200 && IsWindow(found.box); ++i) Sleep(5);
+            }
+            Sleep(20);
+        }
+    });
+}
+
+MessageBoxWatcher::~MessageBoxWatcher() {
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    thread_.join();
+}
+
+std::vector<std::string> MessageBoxWatcher::texts() {
+    std::lock_guard lock(mutex_);
+    return texts_;
+}
+
+GuiWindow::GuiWindow() : app_(std::make_unique<AppState>()) {
+    OleInitialize(nullptr);
+    createMainWindow(*app_, GetModuleHandleA(nullptr), SW_SHOW);
+    pumpFor(*app_, 50);
+}
+
+GuiWindow::~GuiWindow() {
+    if (!closed_) close();
+    OleUninitialize();
+}
+
+bool GuiWindow::close() {
+    closed_ = true;
+    HWND window = app_->controls.窗口;
+    if (IsWindow(window)) PostMessageA(window, WM_CLOSE, 0, 0);
+    if (!pumpUntil(*app_, [&] { return !IsWindow(window); }, 10000)) return false;
+    MSG quit;
+    PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);  // the loop's end, taken here
+    return finishAfterLoop(*app_);
+}
+
+void GuiWindow::click(HWND button) { SendMessageA(button, BM_CLICK, 0, 0); }
+
+void GuiWindow::setRoots(const std::string& left, const std::string& right) {
+    SetWindowTextA(app_->controls.编辑框1, left.c_str());
+    SetWindowTextA(app_->controls.编辑框2, right.c_str());
+}
+
+void GuiWindow::compare() {
+    click(app_->controls.按钮1);
+    pumpUntil(*app_, [&] { return !app_->passRunning; });
+}
