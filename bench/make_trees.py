@@ -17,7 +17,8 @@ def main():
     parser.add_argument("--depth", type=int, default=4, help="deepest folder level")
     parser.add_argument("--changed", type=float, default=0.10, help="share of changed files")
     parser.add_argument("--size", type=int, default=64, help="bytes per file")
-    parser.add_argument("--big", type=int, default=0, help="sizes in MiB of extra large files, comma list total count")
+    parser.add_argument("--big", default="", help="comma list of sizes in MiB of extra large files")
+    parser.add_argument("--left-only", action="store_true", help="write the left tree only")
     parser.add_argument("--sizes", default="", help="comma list of file sizes in bytes to cycle through")
     parser.add_argument("--seed", type=int, default=1)
     args = parser.parse_args()
@@ -30,7 +31,8 @@ def main():
     sizes = [int(s) for s in args.sizes.split(",") if s] or [args.size]
     stamp = 1_600_000_000
     chunk = bytes(rng.getrandbits(8) for _ in range(1 << 16))
-    for side in ("left", "right"):
+    sides = ("left",) if args.left_only else ("left", "right")
+    for side in sides:
         for folder in folders:
             os.makedirs(os.path.join(args.out, side, folder), exist_ok=True)
     changed = set(rng.sample(range(args.files), int(args.files * args.changed)))
@@ -38,7 +40,7 @@ def main():
         folder = folders[i % len(folders)]
         size = sizes[i % len(sizes)]
         name = "file%06d.dat" % i
-        for side in ("left", "right"):
+        for side in sides:
             path = os.path.join(args.out, side, folder, name)
             extra = 1 if side == "right" and i in changed else 0
             with open(path, "wb") as f:
@@ -47,6 +49,14 @@ def main():
                     piece = chunk[: min(remaining, len(chunk))]
                     f.write(piece)
                     remaining -= len(piece)
+            os.utime(path, (stamp, stamp))
+
+    for n, mib in enumerate(int(m) for m in args.big.split(",") if m):
+        for side in sides:
+            path = os.path.join(args.out, side, "big%02d.dat" % n)
+            with open(path, "wb") as f:
+                for _ in range(mib * 16):
+                    f.write(chunk)
             os.utime(path, (stamp, stamp))
 
 

@@ -1,0 +1,46 @@
+// Times the copy pass: every file of LEFT listed as a row, copied into RIGHT.
+// Usage: copy_bench LEFT RIGHT
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "copy_pass.h"
+#include "memory_window.h"
+#include "scan.h"
+
+namespace {
+
+double now() {
+    LARGE_INTEGER count, frequency;
+    QueryPerformanceCounter(&count);
+    QueryPerformanceFrequency(&frequency);
+    return double(count.QuadPart) / double(frequency.QuadPart);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: copy_bench LEFT RIGHT\n");
+        return 2;
+    }
+    MemoryWindow window;
+    window.leftRoot = argv[1];
+    window.rightRoot = argv[2];
+    MemoryList leftList, rightList;
+    FolderCaches caches;
+    std::string root = argv[1];
+    std::vector<std::string> files;
+    scanTree(root, files);
+    leftList.appendRows(files);
+    PassContext context{window, leftList, rightList, caches};
+    double start = now();
+    copyLeftToRight(context);
+    double took = now() - start;
+    int ok = 0;
+    for (int row = 0; row < leftList.rowCount(); ++row) ok += leftList.cellText(row, 1) == "ok";
+    std::printf("copy=%.3f s rows=%d ok=%d\n", took, leftList.rowCount(), ok);
+    return 0;
+}

@@ -1,0 +1,96 @@
+// Times the whole window: from a click on 普通对比 to the closing message, and how quickly the
+// window answers a message sent to it meanwhile. With --hold the window stays up afterwards
+// (for screenshots).
+// Usage: window_bench LEFT RIGHT [--hold SECONDS]
+#include <windows.h>
+#include <ole2.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "app_state.h"
+#include "main_window.h"
+
+namespace {
+
+double now() {
+    LARGE_INTEGER count, frequency;
+    QueryPerformanceCounter(&count);
+    QueryPerformanceFrequency(&frequency);
+    return double(count.QuadPart) / double(frequency.QuadPart);
+}
+
+std::atomic<double> messageShownAt{0};
+
+// Closes the closing message with OK as soon as it shows, noting when it appeared.
+void answerMessages(std::atomic<bool>& stop) {
+    while (!stop) {
+        HWND box = FindWindowA("#32770", "信息：");
+        if (box) {
+            if (messageShownAt == 0) messageShownAt = now();
+            SendMessageA(box, WM_COMMAND, IDOK, 0);
+        }
+        Sleep(2);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: window_bench LEFT RIGHT [--hold SECONDS]\n");
+        return 2;
+    }
+    int hold = 0;
+    for (int i = 3; i + 1 < argc; ++i) {
+        if (!std::strcmp(argv[i], "--hold")) hold = std::atoi(argv[i + 1]);
+    }
+    OleInitialize(nullptr);
+    auto app = std::make_unique<AppState>();
+    HWND window = createMainWindow(*app, GetModuleHandleA(nullptr), SW_SHOW);
+    SetWindowTextA(app->controls.编辑框1, argv[1]);
+    SetWindowTextA(app->controls.编辑框2, argv[2]);
+
+    std::atomic<bool> stop{false};
+    std::thread answerer(answerMessages, std::ref(stop));
+    // Pings the window while the pass runs and keeps the slowest answer.
+    std::atomic<double> slowest{0};
+    std::atomic<int> pings{0};
+    std::thread prober([&] {
+        while (!stop) {
+            double start = now();
+            DWORD_PTR result;
+            SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result);
+            double took = now() - start;
+            if (took > slowest) slowest = took;
+            ++pings;
+            Sleep(20);
+        }
+    });
+
+    double start = now();
+    SendMessageA(app->controls.按钮1, BM_CLICK, 0, 0);
+    MSG message;
+    while (app->passRunning && GetMessageA(&message, nullptr, 0, 0) > 0) handleMessage(*app, message);
+    double end = messageShownAt > 0 ? messageShownAt.load() : now();
+    std::printf("window=%.3f s rows=%d/%d slowest-answer=%.0f ms pings=%d\n", end - start, app->leftList.rowCount(),
+                app->rightList.rowCount(), slowest * 1000.0, pings.load());
+    std::fflush(stdout);
+    stop = true;
+    answerer.join();
+    prober.join();
+
+    DWORD until = GetTickCount() + DWORD(hold) * 1000;
+    while (hold > 0 && GetTickCount() < until) {
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) handleMessage(*app, message);
+        Sleep(10);
+    }
+    DestroyWindow(window);
+    finishAfterLoop(*app);
+    return 0;
+}
