@@ -36,6 +36,24 @@ void removeTemporary(const std::string& path) {
     DeleteFileA(path.c_str());
 }
 
+bool flushToDisk(const std::string& path) {
+    FileHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!file) {
+        // A read-only copy cannot be opened for writing; lift the mark for the flush.
+        DWORD attributes = GetFileAttributesA(path.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_READONLY)) return false;
+        SetFileAttributesA(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+        file = FileHandle(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, 0, nullptr));
+        bool flushed = file && FlushFileBuffers(file.get());
+        file.reset();
+        SetFileAttributesA(path.c_str(), attributes);
+        return flushed;
+    }
+    return FlushFileBuffers(file.get()) != 0;
+}
+
 // Steps 1 and 4 of a file row: the copy itself.
 bool copyFile(const std::string& source, const std::string& target) { return replaceWithCopy(source, target); }
 
@@ -61,7 +79,10 @@ bool replaceWithCopy(const std::string& source, const std::string& target) {
         removeTemporary(temporary);  // a partial copy may have been left
         return false;
     }
-    if (!MoveFileExA(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    // The new content reaches the disk before it takes the target's name, so that even a power
+    // cut leaves the old file or the whole new one.
+    if (!flushToDisk(temporary) ||
+        !MoveFileExA(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         removeTemporary(temporary);
         return false;
     }

@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+
 #include "app_state.h"
 #include "cell_colours.h"
 #include "ui_thread.h"
@@ -47,19 +49,25 @@ int WindowList::appendRow(const std::string& text) {
 }
 
 int WindowList::appendRows(const std::vector<std::string>& texts) {
+    // Rows go in batches, each with one repaint rather than one per row; between batches
+    // the window thread answers whatever else waits for it.
+    constexpr std::size_t kBatch = 2000;
     int first = -1;
-    onWindowThread([&](HWND list) {
-        first = int(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
-        // One repaint for the whole batch rather than one per row.
-        SendMessageA(list, WM_SETREDRAW, FALSE, 0);
-        SendMessageA(list, LVM_SETITEMCOUNT, first + texts.size(), LVSICF_NOINVALIDATEALL);
-        int at = first;
-        for (const std::string& text : texts) {
-            if (insertRow(list, at, text) >= 0) ++at;
-        }
-        SendMessageA(list, WM_SETREDRAW, TRUE, 0);
-        InvalidateRect(list, nullptr, TRUE);
-    });
+    for (std::size_t start = 0; start < texts.size() || start == 0; start += kBatch) {
+        std::size_t end = std::min(texts.size(), start + kBatch);
+        onWindowThread([&](HWND list) {
+            int count = int(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+            if (start == 0) first = count;
+            SendMessageA(list, WM_SETREDRAW, FALSE, 0);
+            SendMessageA(list, LVM_SETITEMCOUNT, count + (end - start), LVSICF_NOINVALIDATEALL);
+            for (std::size_t i = start; i < end; ++i) {
+                if (insertRow(list, count, texts[i]) >= 0) ++count;
+            }
+            SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+            InvalidateRect(list, nullptr, TRUE);
+        });
+        if (end == texts.size()) break;
+    }
     return first;
 }
 
