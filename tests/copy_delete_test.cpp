@@ -11,6 +11,7 @@
 #include "copy_pass.h"
 #include "delete_pass.h"
 #include "memory_window.h"
+#include "platform_functions.h"
 #include "temp_tree.h"
 
 namespace {
@@ -240,11 +241,43 @@ TEST(RemoveFolderTree, RefusesEmptyTextsAndDriveRoots) {
     EXPECT_TRUE(exists("C:\\windows"));
 }
 
+// A system function that cannot be found ends the process with -1 after an error box that
+// names library and function.
+TEST(PlatformFunctions, AMissingFunctionIsFatalAndNamed) {
+    char self[MAX_PATH];
+    GetModuleFileNameA(nullptr, self, MAX_PATH);
+    std::string command = std::string("\"") + self + "\" --require-missing";
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    ASSERT_TRUE(CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+    std::string shown;
+    for (int i = 0; i < 1000 && WaitForSingleObject(pi.hProcess, 10) == WAIT_TIMEOUT; ++i) {
+        HWND box = FindWindowA("#32770", "错误");
+        if (!box) continue;
+        char text[512] = {};
+        GetWindowTextA(GetDlgItem(box, 0xFFFF), text, sizeof text);
+        shown = text;
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+    }
+    DWORD code = 0;
+    GetExitCodeProcess(pi.hProcess, &code);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+    EXPECT_EQ(code, DWORD(-1));
+    EXPECT_NE(shown.find("kernel32.dll"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("NoSuchFunctionHere"), std::string::npos) << shown;
+}
+
 }  // namespace
 
 // Started by KilledCopyLeavesTargetWhole: replaces the target by one source, then the other,
 // until killed.
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--require-missing") == 0) {
+        requireFunction("kernel32.dll", "NoSuchFunctionHere");
+        return 0;
+    }
     if (argc == 5 && std::strcmp(argv[1], "--copy-forever") == 0) {
         for (int i = 0;; ++i) replaceWithCopy(argv[2 + i % 2], argv[4]);
     }

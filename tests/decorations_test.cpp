@@ -254,6 +254,14 @@ TEST_F(Drops, AnythingButOneExistingFolderChangesNothing) {
     }
 }
 
+TEST_F(Drops, NothingChangesWhileAPassRuns) {
+    gui.app().passRunning = true;  // as while a comparison works on the caches
+    drop({folder});
+    gui.app().passRunning = false;
+    EXPECT_EQ(leftText(), "D:\\Lumbrix源码项");
+    EXPECT_TRUE(gui.app().caches.leftFiles.empty());
+}
+
 TEST_F(Drops, TextIsRefusedWithNoDropFeedback) {
     DWORD effect = 123;
     drop({folder}, true, &effect);
