@@ -257,6 +257,7 @@ TEST(PlatformFunctions, AMissingFunctionIsFatalAndNamed) {
         if (!box) continue;
         char text[512] = {};
         GetWindowTextA(GetDlgItem(box, 0xFFFF), text, sizeof text);
+        if (!text[0]) continue;  // still being set up
         shown = text;
         PostMessageA(box, WM_COMMAND, IDOK, 0);
     }
