@@ -261,6 +261,7 @@ TEST(PlatformFunctions, AMissingFunctionIsFatalAndNamed) {
         shown = text;
         PostMessageA(box, WM_COMMAND, IDOK, 0);
     }
+    if (WaitForSingleObject(pi.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(pi.hProcess, 0);  // never left waiting
     DWORD code = 0;
     GetExitCodeProcess(pi.hProcess, &code);
     CloseHandle(pi.hProcess);
