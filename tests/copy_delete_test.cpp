@@ -9,6 +9,7 @@
 
 #include "compare_pass.h"
 #include "copy_pass.h"
+#include "safe_copy.h"
 #include "delete_pass.h"
 #include "memory_window.h"
 #include "platform_functions.h"
@@ -124,6 +125,29 @@ TEST_F(Passes, CopyRowsThatCannotBeDone) {
     EXPECT_EQ(readFile(outside), "self");
     EXPECT_EQ(leftList.cellText(outsideFolder, 0), tree.path("elsewhere\\"));
     setReadOnly(right + "ro.txt", false);
+}
+
+// Each file is copied while the one before is committed; whatever the outcomes, every row
+// reads as if copied alone and no temporary file stays behind.
+TEST_F(Passes, ConsecutiveFileRowsLeaveNoTemporaryFiles) {
+    Rows expected;
+    for (int i = 0; i < 12; ++i) {
+        std::string name = "f" + std::to_string(i) + ".txt";
+        row(leftList, tree.file("L\\" + name, "new " + std::to_string(i)));
+        tree.file("R\\" + name, "old");
+        if (i % 4 == 1) setReadOnly(right + name, true);
+        expected.push_back(i % 4 == 1 ? "no" : "ok");
+    }
+    row(leftList, left + "gone.txt");
+    expected.push_back("no");
+    copyLeftToRight(context);
+    EXPECT_EQ(results(leftList), expected);
+    for (int i = 0; i < 12; ++i) {
+        std::string name = "f" + std::to_string(i) + ".txt";
+        EXPECT_EQ(readFile(right + name), i % 4 == 1 ? "old" : "new " + std::to_string(i)) << name;
+        setReadOnly(right + name, false);
+    }
+    EXPECT_EQ(entriesOf(right).size(), 12u);
 }
 
 TEST_F(Passes, FolderRowThatCannotBeMadeKeepsItsText) {
