@@ -4,21 +4,15 @@
 #include <psapi.h>
 
 #include <cstdio>
+
 #include <cstring>
 #include <string>
 
+#include "bench_clock.h"
 #include "compare_pass.h"
 #include "memory_window.h"
 
 namespace {
-
-// <chrono> cannot be built with the GBK execution character set; the performance counter serves.
-double now() {
-    LARGE_INTEGER count, frequency;
-    QueryPerformanceCounter(&count);
-    QueryPerformanceFrequency(&frequency);
-    return double(count.QuadPart) / double(frequency.QuadPart);
-}
 
 double peakMiB() {
     PROCESS_MEMORY_COUNTERS counters{};
@@ -55,18 +49,18 @@ int main(int argc, char** argv) {
     PassContext context{window, leftList, rightList, caches};
 
     double before = usedMiB();
-    double start = now();
+    double start = nowSeconds();
     compareFolders(context);
-    double first = now() - start;
+    double first = nowSeconds() - start;
     std::printf("first=%.3f s files=%zu/%zu rows=%d/%d peak=%.1f MiB base=%.1f MiB message=%s\n", first,
                 caches.leftFiles.files.size(), caches.rightFiles.files.size(), leftList.rowCount(),
                 rightList.rowCount(), peakMiB(), before, window.messages.empty() ? "" : "yes");
     if (again) {
         leftList.deleteAllRows();
         rightList.deleteAllRows();
-        start = now();
+        start = nowSeconds();
         compareFolders(context);
-        std::printf("second=%.3f s rows=%d/%d\n", now() - start,
+        std::printf("second=%.3f s rows=%d/%d\n", nowSeconds() - start,
                     leftList.rowCount(), rightList.rowCount());
     }
     return 0;

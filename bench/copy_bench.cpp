@@ -3,23 +3,14 @@
 #include <windows.h>
 
 #include <cstdio>
+
 #include <string>
 #include <vector>
 
+#include "bench_clock.h"
 #include "copy_pass.h"
 #include "memory_window.h"
 #include "scan.h"
-
-namespace {
-
-double now() {
-    LARGE_INTEGER count, frequency;
-    QueryPerformanceCounter(&count);
-    QueryPerformanceFrequency(&frequency);
-    return double(count.QuadPart) / double(frequency.QuadPart);
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 3) {
@@ -36,9 +27,9 @@ int main(int argc, char** argv) {
     scanTree(root, files);
     leftList.appendRows(files);
     PassContext context{window, leftList, rightList, caches};
-    double start = now();
+    double start = nowSeconds();
     copyLeftToRight(context);
-    double took = now() - start;
+    double took = nowSeconds() - start;
     int ok = 0;
     for (int row = 0; row < leftList.rowCount(); ++row) ok += leftList.cellText(row, 1) == "ok";
     std::printf("copy=%.3f s rows=%d ok=%d\n", took, leftList.rowCount(), ok);

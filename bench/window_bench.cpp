@@ -8,22 +8,17 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
 
+#include "bench_clock.h"
 #include "app_state.h"
 #include "main_window.h"
 
 namespace {
-
-double now() {
-    LARGE_INTEGER count, frequency;
-    QueryPerformanceCounter(&count);
-    QueryPerformanceFrequency(&frequency);
-    return double(count.QuadPart) / double(frequency.QuadPart);
-}
 
 std::atomic<double> messageShownAt{0};
 
@@ -32,7 +27,7 @@ void answerMessages(std::atomic<bool>& stop) {
     while (!stop) {
         HWND box = FindWindowA("#32770", "信息：");
         if (box) {
-            if (messageShownAt == 0) messageShownAt = now();
+            if (messageShownAt == 0) messageShownAt = nowSeconds();
             SendMessageA(box, WM_COMMAND, IDOK, 0);
         }
         Sleep(2);
@@ -63,21 +58,21 @@ int main(int argc, char** argv) {
     std::atomic<int> pings{0};
     std::thread prober([&] {
         while (!stop) {
-            double start = now();
+            double start = nowSeconds();
             DWORD_PTR result;
             SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result);
-            double took = now() - start;
+            double took = nowSeconds() - start;
             if (took > slowest) slowest = took;
             ++pings;
             Sleep(20);
         }
     });
 
-    double start = now();
+    double start = nowSeconds();
     SendMessageA(app->controls.按钮1, BM_CLICK, 0, 0);
     MSG message;
     while (app->passRunning && GetMessageA(&message, nullptr, 0, 0) > 0) handleMessage(*app, message);
-    double end = messageShownAt > 0 ? messageShownAt.load() : now();
+    double end = messageShownAt > 0 ? messageShownAt.load() : nowSeconds();
     std::printf("window=%.3f s rows=%d/%d slowest-answer=%.0f ms pings=%d\n", end - start, app->leftList.rowCount(),
                 app->rightList.rowCount(), slowest * 1000.0, pings.load());
     std::fflush(stdout);

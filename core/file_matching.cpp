@@ -85,13 +85,7 @@ SideFiles describeFiles(const std::vector<std::string>& paths, const std::vector
             addEntry(side, i, (*facts)[i]);
             continue;
         }
-        WIN32_FILE_ATTRIBUTE_DATA data;
-        if (!GetFileAttributesExA(paths[i].c_str(), GetFileExInfoStandard, &data)) continue;
-        FileFacts looked;
-        looked.attributes = data.dwFileAttributes;
-        looked.size = (std::int64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-        looked.lastWrite = data.ftLastWriteTime;
-        addEntry(side, i, looked);
+        if (std::optional<FileFacts> looked = lookUpFacts(paths[i])) addEntry(side, i, *looked);
     }
     return side;
 }

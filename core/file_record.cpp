@@ -38,11 +38,6 @@ FileRecord makeFileRecord(const std::string& path, const FileFacts& facts, bool 
 }
 
 FileRecord makeFileRecord(const std::string& path, bool withDigest) {
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return FileRecord{};
-    FileFacts facts;
-    facts.attributes = data.dwFileAttributes;
-    facts.size = (std::int64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-    facts.lastWrite = data.ftLastWriteTime;
-    return makeFileRecord(path, facts, withDigest);
+    std::optional<FileFacts> facts = lookUpFacts(path);
+    return facts ? makeFileRecord(path, *facts, withDigest) : FileRecord{};
 }

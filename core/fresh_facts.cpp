@@ -23,14 +23,12 @@ std::vector<FileFacts> factsAfresh(const std::vector<std::string>& paths, std::s
     // Not met by the walk: gone, renamed in case only, or out of reach; ask for each by name.
     for (std::uint32_t i = 0; i < paths.size(); ++i) {
         if (seen[i]) continue;
-        WIN32_FILE_ATTRIBUTE_DATA data;
-        if (!GetFileAttributesExA(paths[i].c_str(), GetFileExInfoStandard, &data)) {
+        std::optional<FileFacts> looked = lookUpFacts(paths[i]);
+        if (looked) {
+            facts[i] = *looked;
+        } else {
             facts[i].attributes = FILE_ATTRIBUTE_DIRECTORY;
-            continue;
         }
-        facts[i].attributes = data.dwFileAttributes;
-        facts[i].size = (std::int64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-        facts[i].lastWrite = data.ftLastWriteTime;
     }
     return facts;
 }

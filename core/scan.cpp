@@ -101,6 +101,16 @@ FileFacts factsOf(const WIN32_FIND_DATAA& data) {
     return facts;
 }
 
+std::optional<FileFacts> lookUpFacts(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+    FileFacts facts;
+    facts.attributes = data.dwFileAttributes;
+    facts.size = (std::int64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    facts.lastWrite = data.ftLastWriteTime;
+    return facts;
+}
+
 void walkTreeFiles(std::string& root, std::vector<std::string>& folders,
                    const std::function<void(const std::string& folder, const WIN32_FIND_DATAA& file)>& onFile) {
     folders.clear();

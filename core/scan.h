@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,3 +41,6 @@ void walkTreeFiles(std::string& root, std::vector<std::string>& folders,
                    const std::function<void(const std::string& folder, const WIN32_FIND_DATAA& file)>& onFile);
 
 FileFacts factsOf(const WIN32_FIND_DATAA& data);
+
+// One lookup of a path's attributes, size and last-write time; nothing when it fails.
+std::optional<FileFacts> lookUpFacts(const std::string& path);

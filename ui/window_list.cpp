@@ -16,7 +16,10 @@ bool rowExists(HWND list, int row) {
 
 int insertRow(HWND list, int at, const std::string& text) {
     LVITEMA item{};
-    item.mask = LVIF_TEXT;
+    // Unchecked from the start: setting the check box afterwards would cost a second update.
+    item.mask = LVIF_TEXT | LVIF_STATE;
+    item.stateMask = LVIS_STATEIMAGEMASK;
+    item.state = INDEXTOSTATEIMAGEMASK(1);
     item.iItem = at;
     item.pszText = const_cast<char*>(text.c_str());
     return int(SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)));
