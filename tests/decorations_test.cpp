@@ -343,3 +343,20 @@ TEST_F(Menu, RightClickOnTheLeftListActsOnTheLeftListOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// "打开" hands only an existing folder to the shell: anything else could be a program that
+// the shell's default action would start.
+TEST(OpenRootFolder, NeverStartsWhatTheTextNames) {
+    TempTree tree;
+    std::string marker = tree.path("ran.txt");
+    std::string script = tree.file("start.bat", "@echo ran > \"" + marker + "\"\r\n");
+    GuiWindow gui;
+    SetWindowTextA(gui.app().controls.编辑框1, ("  " + script + "  ").c_str());
+    gui.click(gui.app().controls.按钮6);
+    pumpFor(gui.app(), 1500);
+    EXPECT_FALSE(exists(marker));
+}
+
+}  // namespace

@@ -94,6 +94,7 @@ void createControls(AppState& app, HINSTANCE instance) {
     for (HWND group : {c.分组框1, c.分组框2}) {
         SetWindowSubclass(group, &groupBoxProc, 0, reinterpret_cast<DWORD_PTR>(c.窗口));
     }
+    for (HWND edit : {c.编辑框1, c.编辑框2}) SendMessageA(edit, EM_SETLIMITTEXT, 0, 0);  // no length limit
     setUpList(c.超级列表框1);
     setUpList(c.超级列表框2);
 
