@@ -6,7 +6,7 @@
 
 namespace {
 
-struct ControlSpec {
+struct ControlLayout {
     HWND Controls::*slot;
     int id;
     const char* className;
@@ -25,7 +25,7 @@ constexpr DWORD kList = kChild | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_N
 constexpr DWORD kGroup = kChild | BS_GROUPBOX;
 
 // Creation order is the Tab order: the top row left to right, then each side top to bottom.
-const ControlSpec kControls[] = {
+const ControlLayout kControls[] = {
     {&Controls::按钮5, kIdButton5, "BUTTON", kButton, 0, 96, 2, 88, 32, "删除左边不同", nullptr},
     {&Controls::选择框1, kIdCheck1, "BUTTON", kChild | WS_TABSTOP | BS_AUTOCHECKBOX | BS_VCENTER, 0, 240, 13, 72, 16, "md5读取", nullptr},
     {&Controls::按钮1, kIdButton1, "BUTTON", kButton, 0, 320, 2, 72, 32, "普通对比", nullptr},
@@ -77,19 +77,19 @@ void setUpList(HWND list) {
 void createControls(AppState& app, HINSTANCE instance) {
     Controls& c = app.controls;
     HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-    for (const ControlSpec& spec : kControls) {
-        HWND control = CreateWindowExA(spec.exStyle, spec.className, spec.text, spec.style, spec.left, spec.top,
-                                       spec.width, spec.height, c.窗口, reinterpret_cast<HMENU>(INT_PTR(spec.id)),
+    for (const ControlLayout& layout : kControls) {
+        HWND control = CreateWindowExA(layout.exStyle, layout.className, layout.text, layout.style, layout.left, layout.top,
+                                       layout.width, layout.height, c.窗口, reinterpret_cast<HMENU>(INT_PTR(layout.id)),
                                        instance, nullptr);
-        c.*spec.slot = control;
+        c.*layout.slot = control;
         SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     }
     // Into the group boxes; the same numbers now count from the group box's client area.
     // The lists keep notifying the main window, their parent at creation.
-    for (const ControlSpec& spec : kControls) {
-        if (!spec.container) continue;
-        SetParent(c.*spec.slot, c.*spec.container);
-        SetWindowPos(c.*spec.slot, HWND_BOTTOM, spec.left, spec.top, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+    for (const ControlLayout& layout : kControls) {
+        if (!layout.container) continue;
+        SetParent(c.*layout.slot, c.*layout.container);
+        SetWindowPos(c.*layout.slot, HWND_BOTTOM, layout.left, layout.top, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
     }
     for (HWND group : {c.分组框1, c.分组框2}) {
         SetWindowSubclass(group, &groupBoxProc, 0, reinterpret_cast<DWORD_PTR>(c.窗口));
