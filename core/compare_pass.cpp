@@ -55,9 +55,7 @@ void appendOneSided(PassContext& context, Side side, const std::vector<std::stri
     ResultList& list = context.list(side);
     int first = list.appendRows(rows);
     if (first < 0) return;
-    for (int row = first; row < first + int(rows.size()); ++row) {
-        context.window.setCellColour(side, row, 0, kOneSidedText, kOneSidedBack);
-    }
+    context.window.setCellColours(side, first, int(rows.size()), 0, kOneSidedText, kOneSidedBack);
 }
 
 void listOneSided(PassContext& context, const SideState& left, const SideState& right) {

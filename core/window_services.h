@@ -24,4 +24,9 @@ public:
     // The closing message of a pass; returns once the user has closed it.
     virtual void showMessage(const std::string& text) = 0;
     virtual void setCellColour(Side list, int row, int column, Colour text, Colour back) = 0;
+    // The same for the cells of count rows from firstRow on; a window can register them all
+    // and redraw once.
+    virtual void setCellColours(Side list, int firstRow, int count, int column, Colour text, Colour back) {
+        for (int row = firstRow; row < firstRow + count; ++row) setCellColour(list, row, column, text, back);
+    }
 };

@@ -58,8 +58,8 @@ LRESULT answerCustomDraw(CellColours& colours, HWND window, UINT message, WPARAM
 
 }  // namespace
 
-void setCellColour(AppState& app, HWND window, HWND list, int row, int column, COLORREF textColour,
-                   COLORREF backColour) {
+void setCellColours(AppState& app, HWND window, HWND list, int firstRow, int count, int column, COLORREF textColour,
+                    COLORREF backColour) {
     CellColours& colours = app.colours;
     COLORREF listText = 0, listBack = 0;
     // The hook and the list's own colours belong to the window thread; no lock is held while
@@ -75,19 +75,27 @@ void setCellColour(AppState& app, HWND window, HWND list, int row, int column, C
         ListColourRecord* record = recordOf(colours, list);
         if (!record) record = &colours.cellColourRegistry.emplace_back(ListColourRecord{list, {}});
         auto& entries = record->entries;
-        auto found = std::find_if(entries.begin(), entries.end(),
-                                  [&](const CellColourEntry& e) { return e.row == row && e.column == column; });
-        if (found != entries.end()) {
-            if (own) entries.erase(found);
-            else *found = {row, column, textColour, backColour};
-        } else if (!own) {
-            entries.push_back({row, column, textColour, backColour});
+        for (int row = firstRow; row < firstRow + count; ++row) {
+            auto found = std::find_if(entries.begin(), entries.end(),
+                                      [&](const CellColourEntry& e) { return e.row == row && e.column == column; });
+            if (found != entries.end()) {
+                if (own) entries.erase(found);
+                else *found = {row, column, textColour, backColour};
+            } else if (!own) {
+                entries.push_back({row, column, textColour, backColour});
+            }
         }
     }
+    // Hidden and shown again, so that the list is drawn anew with its colours.
     runOnWindowThread(app.controls.窗口, [&] {
         ShowWindow(list, SW_HIDE);
         ShowWindow(list, SW_SHOW);
     });
+}
+
+void setCellColour(AppState& app, HWND window, HWND list, int row, int column, COLORREF textColour,
+                   COLORREF backColour) {
+    setCellColours(app, window, list, row, 1, column, textColour, backColour);
 }
 
 LRESULT CALLBACK colourWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

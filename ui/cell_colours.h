@@ -10,6 +10,10 @@ struct AppState;
 void setCellColour(AppState& app, HWND window, HWND list, int row, int column, COLORREF textColour,
                    COLORREF backColour);
 
+// The same for the cells of count rows from firstRow on, with one redraw.
+void setCellColours(AppState& app, HWND window, HWND list, int firstRow, int count, int column, COLORREF textColour,
+                    COLORREF backColour);
+
 LRESULT CALLBACK colourWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Colours follow their rows: a deleted row's entries go and later rows' entries move up;

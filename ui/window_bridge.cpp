@@ -57,3 +57,8 @@ void WindowBridge::setCellColour(Side list, int row, int column, Colour text, Co
     ::setCellColour(app_, app_.controls.窗口, list == Side::left ? app_.controls.超级列表框1 : app_.controls.超级列表框2,
                     row, column, text, back);
 }
+
+void WindowBridge::setCellColours(Side list, int firstRow, int count, int column, Colour text, Colour back) {
+    ::setCellColours(app_, app_.controls.窗口, list == Side::left ? app_.controls.超级列表框1 : app_.controls.超级列表框2,
+                     firstRow, count, column, text, back);
+}

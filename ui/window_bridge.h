@@ -14,6 +14,7 @@ public:
     void setCaption(const std::string& text) override;
     void showMessage(const std::string& text) override;
     void setCellColour(Side list, int row, int column, Colour text, Colour back) override;
+    void setCellColours(Side list, int firstRow, int count, int column, Colour text, Colour back) override;
 
 private:
     AppState& app_;
