@@ -21,17 +21,20 @@
 namespace {
 
 std::atomic<double> messageShownAt{0};
+HHOOK boxHook = nullptr;
 
-// Closes the closing message with OK as soon as it shows, noting when it appeared.
-void answerMessages(std::atomic<bool>& stop) {
-    while (!stop) {
-        HWND box = FindWindowA("#32770", "信息：");
-        if (box) {
+// Closes the closing message with OK as soon as it opens, noting when. A hook on the window
+// thread, rather than a thread searching for the box, keeps the Wine server free for the pass.
+LRESULT CALLBACK answerMessage(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_ACTIVATE) {
+        char className[16] = {};
+        GetClassNameA(reinterpret_cast<HWND>(wParam), className, sizeof className);
+        if (std::strcmp(className, "#32770") == 0) {
             if (messageShownAt == 0) messageShownAt = nowSeconds();
-            SendMessageA(box, WM_COMMAND, IDOK, 0);
+            PostMessageA(reinterpret_cast<HWND>(wParam), WM_COMMAND, IDOK, 0);
         }
-        Sleep(2);
     }
+    return CallNextHookEx(boxHook, code, wParam, lParam);
 }
 
 }  // namespace
@@ -52,7 +55,7 @@ int main(int argc, char** argv) {
     SetWindowTextA(app->controls.编辑框2, argv[2]);
 
     std::atomic<bool> stop{false};
-    std::thread answerer(answerMessages, std::ref(stop));
+    boxHook = SetWindowsHookExA(WH_CBT, &answerMessage, nullptr, GetCurrentThreadId());
     // Pings the window while the pass runs and keeps the slowest answer.
     std::atomic<double> slowest{0};
     std::atomic<int> pings{0};
@@ -77,8 +80,8 @@ int main(int argc, char** argv) {
                 app->rightList.rowCount(), slowest * 1000.0, pings.load());
     std::fflush(stdout);
     stop = true;
-    answerer.join();
     prober.join();
+    UnhookWindowsHookEx(boxHook);
 
     DWORD until = GetTickCount() + DWORD(hold) * 1000;
     while (hold > 0 && GetTickCount() < until) {
