@@ -294,7 +294,7 @@ TEST_F(LongPass, SecondClickDuringAComparisonLeavesCorrectLists) {
 TEST_F(LongPass, ClosingDuringAComparisonNeitherCrashesNorHangs) {
     AppState& app = gui.app();
     gui.click(app.controls.按钮1);
-    pumpFor(app, 30);
+    ASSERT_TRUE(app.passRunning);
     DWORD start = GetTickCount();
     EXPECT_TRUE(gui.close());
     EXPECT_LT(GetTickCount() - start, 8000u);
