@@ -64,8 +64,8 @@ void listOneSided(PassContext& context, const SideState& left, const SideState& 
 }
 
 SideFiles describeSide(SideState& state) {
-    if (!state.root.usable) return describeFiles(kNoFiles, nullptr);
-    SideFiles files = describeFiles(state.cache->files, &state.facts);
+    if (!state.root.usable) return describeFiles(kNoFiles, {});
+    SideFiles files = describeFiles(state.cache->files, state.facts);
     std::vector<FileFacts>().swap(state.facts);
     return files;
 }

@@ -13,13 +13,12 @@ namespace {
 constexpr std::uint32_t kNone = 0xFFFFFFFF;
 enum : std::uint8_t { kNotDigested = 0, kDigested = 1, kUnreadable = 2 };
 
-bool addEntry(SideFiles& side, std::uint32_t index, const FileFacts& facts) {
-    if (facts.attributes & FILE_ATTRIBUTE_DIRECTORY) return false;
+void addEntry(SideFiles& side, std::uint32_t index, const FileFacts& facts) {
+    if (facts.attributes & FILE_ATTRIBUTE_DIRECTORY) return;
     const std::string& path = (*side.paths)[index];
     std::size_t slash = findLastChar(path, '\\');
     std::uint32_t nameOffset = slash == std::string::npos ? 0 : std::uint32_t(slash + 1);
     side.entries.push_back({index, nameOffset, facts.size, toLocalDays(facts.lastWrite)});
-    return true;
 }
 
 // The digest of entry i, taken when first needed; null when the content cannot be read.
@@ -75,18 +74,11 @@ bool sameFacts(const FileEntry& a, const FileEntry& b) { return a.modified == b.
 
 }  // namespace
 
-SideFiles describeFiles(const std::vector<std::string>& paths, const std::vector<FileFacts>* facts) {
+SideFiles describeFiles(const std::vector<std::string>& paths, const std::vector<FileFacts>& facts) {
     SideFiles side;
     side.paths = &paths;
     side.entries.reserve(paths.size());
-    bool fresh = facts && facts->size() == paths.size();
-    for (std::uint32_t i = 0; i < paths.size(); ++i) {
-        if (fresh) {
-            addEntry(side, i, (*facts)[i]);
-            continue;
-        }
-        if (std::optional<FileFacts> looked = lookUpFacts(paths[i])) addEntry(side, i, *looked);
-    }
+    for (std::uint32_t i = 0; i < paths.size() && i < facts.size(); ++i) addEntry(side, i, facts[i]);
     return side;
 }
 

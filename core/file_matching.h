@@ -27,10 +27,9 @@ struct SideFiles {
     const std::string& pathOf(const FileEntry& entry) const { return (*paths)[entry.pathIndex]; }
 };
 
-// The entries of every cached path that is a file now. With facts (fresh from a scan of the
-// same paths, index for index) no further lookup is made; otherwise each path is looked up
-// once. Paths that are folders now, or cannot be looked up, are skipped.
-SideFiles describeFiles(const std::vector<std::string>& paths, const std::vector<FileFacts>* facts);
+// The entries of every cached path that is a file now, from facts read for the same paths,
+// index for index (by the scan or by factsAfresh); folders are skipped.
+SideFiles describeFiles(const std::vector<std::string>& paths, const std::vector<FileFacts>& facts);
 
 struct MatchOutcome {
     std::vector<std::string> leftUnmatched;   // left paths, in left order

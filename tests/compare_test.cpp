@@ -13,6 +13,7 @@
 #include "paths.h"
 #include "scan.h"
 #include "temp_tree.h"
+#include "two_trees.h"
 
 namespace {
 
@@ -20,15 +21,9 @@ constexpr std::uint64_t kTime = 132223104000000000ULL;  // 2020-01-01 00:00 UTC
 constexpr std::uint64_t kSecond = 10'000'000ULL;
 using Rows = std::vector<std::string>;
 
-class Compare : public ::testing::Test {
+class Compare : public ::testing::Test, protected TwoTrees {
 protected:
-    Compare() {
-        left = tree.folder("L");
-        right = tree.folder("R");
-        window.leftRoot = left;
-        window.rightRoot = right;
-        window.comparePeriod = 200;
-    }
+    Compare() { window.comparePeriod = 200; }
 
     // A file on one side with a fixed time.
     void put(const std::string& root, const std::string& relative, const std::string& content,
@@ -70,13 +65,6 @@ protected:
         auto it = window.colours.find({side, row, 0});
         return it != window.colours.end() && it->second.text == 0xFF0000 && it->second.back == 0xFFFFFF;
     }
-
-    TempTree tree;
-    std::string left, right;
-    MemoryWindow window;
-    MemoryList leftList, rightList;
-    FolderCaches caches;
-    PassContext context{window, leftList, rightList, caches};
 };
 
 TEST_F(Compare, IdenticalTreesGiveNothingToCopy) {

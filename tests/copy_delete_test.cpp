@@ -14,6 +14,7 @@
 #include "memory_window.h"
 #include "platform_functions.h"
 #include "temp_tree.h"
+#include "two_trees.h"
 
 namespace {
 
@@ -32,33 +33,16 @@ std::vector<std::string> entriesOf(const std::string& folder) {
     return names;
 }
 
-class Passes : public ::testing::Test {
+class Passes : public ::testing::Test, protected TwoTrees {
 protected:
-    Passes() {
-        left = tree.folder("L");
-        right = tree.folder("R");
-        window.leftRoot = left;
-        window.rightRoot = right;
-        window.copyPeriod = 100;
-    }
+    Passes() { window.copyPeriod = 100; }
 
     int row(MemoryList& list, const std::string& path, int checked = 0) {
         int r = list.appendRow(path);
         list.setCheckState(r, checked);
         return r;
     }
-    Rows results(MemoryList& list) {
-        Rows out;
-        for (int r = 0; r < list.rowCount(); ++r) out.push_back(list.cellText(r, 1));
-        return out;
-    }
-
-    TempTree tree;
-    std::string left, right;
-    MemoryWindow window;
-    MemoryList leftList, rightList;
-    FolderCaches caches;
-    PassContext context{window, leftList, rightList, caches};
+    Rows results(MemoryList& list) { return columnOf(list, 1); }
 };
 
 TEST_F(Passes, CopyPutsEveryRowInPlaceCheckedOrNot) {

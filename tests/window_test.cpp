@@ -15,6 +15,7 @@
 #include "main_window.h"
 #include "memory_window.h"
 #include "temp_tree.h"
+#include "two_trees.h"
 
 namespace {
 
@@ -191,11 +192,7 @@ protected:
         tree.file("R\\only-right.txt", "r");
         gui.setRoots(left, right);
     }
-    Rows rows(WindowList& list) {
-        Rows out;
-        for (int r = 0; r < list.rowCount(); ++r) out.push_back(list.cellText(r, 0));
-        return out;
-    }
+    Rows rows(WindowList& list) { return columnOf(list, 0); }
 
     TempTree tree;
     std::string left, right;
