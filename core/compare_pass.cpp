@@ -1,6 +1,7 @@
 #include "compare_pass.h"
 
 #include <thread>
+#include <unordered_set>
 
 #include "file_matching.h"
 #include "fresh_facts.h"
@@ -19,81 +20,104 @@ struct SideState {
     Side side;
     PassRoot root;
     PathCache* cache;
-    bool scannedNow = false;
-    std::vector<FileFacts> facts;      // index for index with the cache's files
-    std::vector<std::string> folders;  // the tree's folders now, breadth first
+    TreeScan scan;  // facts index for index with the cache's files; the tree's folders now
 };
 
 SideState sideOf(PassContext& context, Side side) {
-    SideState state{side, readPassRoot(context.window, side), nullptr, false, {}, {}};
+    SideState state{side, readPassRoot(context.window, side), nullptr, {}};
     state.cache = side == Side::left ? &context.caches.leftFiles : &context.caches.rightFiles;
     return state;
 }
 
 // A side contributes files only when its root names an existing folder. Its cache is filled
-// again when empty or when it was filled from another root; otherwise the cached files are
-// described afresh. Either way one walk of the tree gives the details and the folders.
-void prepareSide(SideState& state) {
+// again when empty or when it was filled from another root, and its label then shows the
+// count at once; otherwise the cached files are described afresh. Either way one walk of the
+// tree gives the details and the folders.
+void prepareSide(PassContext& context, SideState& state) {
     PathCache& cache = *state.cache;
     if (!state.root.usable) return;
     if (cache.empty() || cache.root != state.root.text) {
-        cache.fill(state.root.text, &state.facts, &state.folders);
-        state.scannedNow = true;
+        state.scan = cache.fill(state.root.text, context.abandoned);
+        if (!state.scan.stopped) context.window.setCountLabel(state.side, fileCountLabel(cache.files.size()));
     } else {
-        state.facts = factsAfresh(cache.files, state.root.text, state.folders);
+        state.scan = factsAfresh(cache.files, state.root.text, context.abandoned);
     }
 }
 
-void appendOneSided(PassContext& context, Side side, const std::vector<std::string>& folders,
-                    const PassRoot& from, const PassRoot& to) {
+// A side's folders below its root, folded as the file system compares names, so that a
+// folder spelled Sub on one side has its counterpart in sub on the other.
+std::wstring foldedBelowRoot(const std::string& folder, std::size_t rootLength) {
+    std::wstring text = toWide(std::string_view(folder).substr(rootLength)).value_or(std::wstring());
+    if (!text.empty()) CharUpperBuffW(text.data(), DWORD(text.size()));
+    return text;
+}
+
+void appendOneSided(PassContext& context, const SideState& from, const SideState& to) {
+    std::unordered_set<std::wstring> counterparts;
+    if (to.root.usable) {
+        counterparts.reserve(to.scan.folders.size());
+        for (const std::string& folder : to.scan.folders) counterparts.insert(foldedBelowRoot(folder, to.root.text.size()));
+    }
     std::vector<std::string> rows;
-    for (const std::string& folder : folders) {
-        if (to.usable && isExistingFolder(swapRoot(folder, from.text, to.text))) continue;
-        rows.push_back(folder);
+    for (const std::string& folder : from.scan.folders) {
+        if (!counterparts.contains(foldedBelowRoot(folder, from.root.text.size()))) rows.push_back(folder);
     }
     if (rows.empty()) return;
-    ResultList& list = context.list(side);
-    int first = list.appendRows(rows);
+    int first = context.list(from.side).appendRows(rows);
     if (first < 0) return;
-    context.window.setCellColours(side, first, int(rows.size()), 0, kOneSidedText, kOneSidedBack);
-}
-
-void listOneSided(PassContext& context, const SideState& left, const SideState& right) {
-    appendOneSided(context, Side::left, left.folders, left.root, right.root);
-    appendOneSided(context, Side::right, right.folders, right.root, left.root);
+    context.window.setCellColours(from.side, first, int(rows.size()), 0, kOneSidedText, kOneSidedBack);
 }
 
 SideFiles describeSide(SideState& state) {
-    if (!state.root.usable) return describeFiles(kNoFiles, {});
-    SideFiles files = describeFiles(state.cache->files, state.facts);
-    std::vector<FileFacts>().swap(state.facts);
+    if (!state.root.usable) return describeFiles(kNoFiles, {}, 0);
+    SideFiles files = describeFiles(state.cache->files, state.scan.facts, state.root.text.size());
+    std::vector<FileFacts>().swap(state.scan.facts);
     return files;
+}
+
+std::string closingMessage(PassContext& context, const SideState& left, const SideState& right) {
+    if (!left.root.usable) return kLeftFolderMissing;
+    std::string message = context.leftList.rowCount() == 0 ? kNothingToCopy : kCompareDone;
+    std::size_t leftOut = left.scan.leftOut + right.scan.leftOut;
+    if (leftOut > 0) message += std::string("\r\n") + leftOutLine(leftOut);
+    return message;
 }
 
 }  // namespace
 
+std::string leftOutLine(std::size_t count) {
+    return "另有" + std::to_string(count) + "项的名称无法用本机的代码页表示，未作比较。";
+}
+
 void listOneSidedFolders(PassContext& context) {
     SideState left = sideOf(context, Side::left);
     SideState right = sideOf(context, Side::right);
-    left.folders = listSubfolders(left.root.text);
-    right.folders = listSubfolders(right.root.text);
-    listOneSided(context, left, right);
+    left.scan.folders = listSubfolders(left.root.text);
+    right.scan.folders = listSubfolders(right.root.text);
+    appendOneSided(context, left, right);
+    appendOneSided(context, right, left);
 }
 
 void compareFolders(PassContext& context) {
     SideState left = sideOf(context, Side::left);
     SideState right = sideOf(context, Side::right);
+    if (rootsOverlap(left.root, right.root)) {
+        // Comparing a tree with a part of itself would list entries whose deletion or copy
+        // reaches the other side's own files.
+        context.window.setTimerPeriod(PassTimer::compare, 0);
+        context.window.setCaption("Vellacor");
+        if (!context.isAbandoned()) context.window.showMessage(kRootsOverlap);
+        return;
+    }
 
     {  // the two trees are scanned at the same time
-        std::jthread leftWalk([&] { prepareSide(left); });
-        prepareSide(right);
+        std::jthread leftWalk([&] { prepareSide(context, left); });
+        prepareSide(context, right);
     }
     if (context.isAbandoned()) return;
-    for (SideState* state : {&left, &right}) {
-        if (state->scannedNow) context.window.setCountLabel(state->side, fileCountLabel(state->cache->files.size()));
-    }
 
-    listOneSided(context, left, right);
+    appendOneSided(context, left, right);
+    appendOneSided(context, right, left);
     if (context.isAbandoned()) return;
 
     SideFiles leftFiles, rightFiles;
@@ -103,7 +127,7 @@ void compareFolders(PassContext& context) {
     }
     if (context.isAbandoned()) return;
 
-    MatchOutcome outcome = matchFiles(leftFiles, rightFiles, left.root.text, right.root.text, context.caches.md5Mode);
+    MatchOutcome outcome = matchFiles(leftFiles, rightFiles, context.caches.md5Mode);
     if (context.isAbandoned()) return;
     if (!outcome.leftUnmatched.empty()) context.leftList.appendRows(outcome.leftUnmatched);
     if (!outcome.rightUnmatched.empty()) context.rightList.appendRows(outcome.rightUnmatched);
@@ -111,9 +135,5 @@ void compareFolders(PassContext& context) {
     context.window.setTimerPeriod(PassTimer::compare, 0);
     context.window.setCaption("Vellacor");
     if (context.isAbandoned()) return;
-    if (!left.root.usable) {
-        context.window.showMessage(kLeftFolderMissing);
-    } else {
-        context.window.showMessage(context.leftList.rowCount() == 0 ? kNothingToCopy : kCompareDone);
-    }
+    context.window.showMessage(closingMessage(context, left, right));
 }

@@ -1,6 +1,9 @@
 #pragma once
 // The comparison pass: fills the two lists with what has no identical counterpart on the
 // other side, one-sided folders first.
+#include <cstddef>
+#include <string>
+
 #include "pass_context.h"
 
 // Runs the whole pass, closing message included.
@@ -9,6 +12,9 @@ void compareFolders(PassContext& context);
 // Appends each side's folders that have no folder at the same place on the other side,
 // breadth first, each row's first cell coloured blue on white.
 void listOneSidedFolders(PassContext& context);
+
+// The line the closing message ends with when entries were left out for their names.
+std::string leftOutLine(std::size_t count);
 
 // The closing messages of the pass.
 inline constexpr const char* kCompareDone = "完成！";

@@ -1,13 +1,17 @@
 #include "copy_pass.h"
 
 #include <condition_variable>
+#include <deque>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <unordered_map>
 
+#include "ansi_text.h"
+#include "file_system.h"
 #include "pass_roots.h"
 #include "paths.h"
-#include "platform_functions.h"
 #include "safe_copy.h"
 
 namespace {
@@ -15,140 +19,256 @@ namespace {
 constexpr const char* kOk = "ok";
 constexpr const char* kNo = "no";
 
-// What one row asks for, with the roots as they read now.
-struct RowPlan {
-    enum Kind { missing, folder, file } kind = missing;
-    std::string source, target, targetFolder;
-};
+// Copies in flight at once: flushing one file at a time leaves the disk idle between
+// flushes, while concurrent flushes are grouped by the file system.
+constexpr unsigned kCopiesInFlight = 8;
+constexpr int kRowsAhead = 2 * kCopiesInFlight;
 
-RowPlan planRow(PassContext& context, int row) {
-    RowPlan plan;
-    plan.source = context.leftList.cellText(row, 0);
-    PassRoot leftRoot = readPassRoot(context.window, Side::left);
-    PassRoot rightRoot = readPassRoot(context.window, Side::right);
-    DWORD attributes = GetFileAttributesA(plan.source.c_str());
-    // A vanished source has nothing to copy; an empty right root would make the target a
-    // path relative to the current folder.
-    if (attributes == INVALID_FILE_ATTRIBUTES || rightRoot.text.empty()) return plan;
-    plan.kind = (attributes & FILE_ATTRIBUTE_DIRECTORY) ? RowPlan::folder : RowPlan::file;
-    plan.target = swapRoot(plan.source, leftRoot.text, rightRoot.text);
-    plan.targetFolder = folderPart(plan.target);
-    return plan;
+// Results go to the list in row order, a batch at a time.
+constexpr std::size_t kResultBatch = 256;
+constexpr ULONGLONG kResultIntervalMs = 100;
+
+bool isFolderAt(const std::string& path) {
+    DWORD attributes = attributesOf(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-// Copies the next file row's content to its temporary name on a second thread while the
-// pass commits the current one, so that reading and writing overlap the flush to disk.
-class CopyAhead {
+std::string withoutTrailingBackslash(const std::string& path) {
+    return endsWithBackslash(path) ? path.substr(0, path.size() - 1) : path;
+}
+
+// Whether the folder holding leftEntry has an entry spelled exactly name of its own: then an
+// entry of that spelling on the right is that entry's counterpart, not this one's.
+bool leftHoldsSpelling(const std::string& leftEntry, const std::string& name) {
+    return nameOnDisk(folderPart(leftEntry) + name) == name;
+}
+
+// Makes the folders a target needs, component by component, each spelled below the right
+// root as the left spells it. Remembers what it made or found during the pass.
+class TargetFolders {
 public:
-    CopyAhead() : thread_([this](std::stop_token stop) { run(stop); }) {}
-    ~CopyAhead() {
-        {
-            std::unique_lock lock(mutex_);
-            thread_.request_stop();
-            changed_.notify_all();
+    // folder ends with "\"; leftRoot and rightRoot as the row was planned with.
+    bool ensure(const std::string& folder, const std::string& leftRoot, const std::string& rightRoot) {
+        auto known = known_.find(folder);
+        if (known != known_.end()) return known->second;
+        bool made = false;
+        std::string entry = withoutTrailingBackslash(folder);
+        if (folder.size() <= rootPartLength(folder)) {
+            made = folder.empty() || isFolderAt(folder);  // a drive or share: nothing to make
+        } else if (ensure(folderPart(entry), leftRoot, rightRoot)) {
+            bool belowRoot = folder.size() > rightRoot.size() && folder.starts_with(rightRoot);
+            made = belowRoot ? ensureSpelled(entry, leftRoot + entry.substr(rightRoot.size())) : ensurePlain(entry);
         }
-        thread_.join();
-        if (done_ && temporary_) removeTemporary(*temporary_);  // made for a row never reached
-    }
-
-    void start(const RowPlan& plan) {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return !busy_; });
-        if (done_ && temporary_) removeTemporary(*temporary_);
-        source_ = plan.source;
-        target_ = plan.target;
-        temporary_.reset();
-        done_ = false;
-        busy_ = true;
-        changed_.notify_all();
-    }
-
-    // The temporary copy made for exactly this source and target, once finished.
-    std::optional<std::string> take(const RowPlan& plan) {
-        std::unique_lock lock(mutex_);
-        if (!busy_ && !done_) return std::nullopt;
-        changed_.wait(lock, [&] { return !busy_; });
-        done_ = false;
-        std::optional<std::string> temporary = std::move(temporary_);
-        temporary_.reset();
-        if (temporary && (source_ != plan.source || target_ != plan.target)) {
-            removeTemporary(*temporary);  // the roots changed in between
-            return std::nullopt;
-        }
-        return temporary;
+        known_.emplace(folder, made);
+        return made;
     }
 
 private:
-    void run(std::stop_token stop) {
+    static bool ensurePlain(const std::string& entry) { return isFolderAt(entry) || (createFolder(entry) && isFolderAt(entry)); }
+
+    static bool ensureSpelled(const std::string& entry, const std::string& leftEntry) {
+        std::optional<std::string> onDisk = nameOnDisk(entry);
+        std::string name = namePart(entry);
+        if (!onDisk || *onDisk == name) return ensurePlain(entry);
+        std::string other = folderPart(entry) + *onDisk;
+        if (leftHoldsSpelling(leftEntry, *onDisk)) {
+            // That folder is its own counterpart's; this one must stand beside it, if it can.
+            return createFolder(entry) && nameOnDisk(entry) == name;
+        }
+        if (!isFolderAt(other)) return false;
+        respell(other, entry);
+        return isFolderAt(entry);
+    }
+
+    std::unordered_map<std::string, bool> known_;
+};
+
+// What one row asks for, with the roots as they read when it was planned.
+struct RowPlan {
+    enum Kind { missing, folder, file, blocked } kind = missing;
+    int row = 0;
+    std::string source, target, targetFolder;
+    std::string leftRoot, rightRoot;
+    std::size_t job = 0;  // the copy of a file row
+};
+
+// Copies files to their temporary names on several threads; the pass takes each result in
+// row order and commits it.
+class CopyWorkers {
+public:
+    explicit CopyWorkers(const std::atomic<bool>* stop) : stop_(stop) {
+        for (unsigned i = 0; i < kCopiesInFlight; ++i) threads_.emplace_back([this] { run(); });
+    }
+
+    ~CopyWorkers() {
+        {
+            std::lock_guard lock(mutex_);
+            quitting_ = true;
+        }
+        changed_.notify_all();
+        threads_.clear();  // joins; a copy under way ends (early when stopping)
+        for (const std::unique_ptr<Job>& job : jobs_) {
+            if (job->copy) removeTemporary(job->copy->path);  // made for a row never committed
+        }
+    }
+
+    std::size_t submit(const std::string& source, const std::string& target) {
+        std::lock_guard lock(mutex_);
+        jobs_.push_back(std::make_unique<Job>(Job{source, target}));
+        changed_.notify_all();
+        return jobs_.size() - 1;
+    }
+
+    std::optional<TemporaryCopy> take(std::size_t id) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return jobs_[id]->done; });
+        return std::exchange(jobs_[id]->copy, std::nullopt);
+    }
+
+private:
+    struct Job {
+        std::string source, target;
+        bool done = false;
+        std::optional<TemporaryCopy> copy;
+    };
+
+    void run() {
         std::unique_lock lock(mutex_);
         for (;;) {
-            changed_.wait(lock, [&] { return busy_ || stop.stop_requested(); });
-            if (!busy_) return;
-            std::string source = source_, target = target_;
+            changed_.wait(lock, [&] { return quitting_ || next_ < jobs_.size(); });
+            if (quitting_) return;
+            Job& job = *jobs_[next_++];
             lock.unlock();
-            std::optional<std::string> temporary = copyToTemporary(source, target);
+            std::optional<TemporaryCopy> copy = copyToTemporary(job.source, job.target, stop_);
             lock.lock();
-            temporary_ = std::move(temporary);
-            busy_ = false;
-            done_ = true;
+            job.copy = std::move(copy);
+            job.done = true;
             changed_.notify_all();
         }
     }
 
+    const std::atomic<bool>* stop_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    bool busy_ = false;  // a copy is under way
-    bool done_ = false;  // a finished copy waits to be taken
-    std::string source_, target_;
-    std::optional<std::string> temporary_;
-    std::jthread thread_;
+    std::vector<std::unique_ptr<Job>> jobs_;
+    std::size_t next_ = 0;
+    bool quitting_ = false;
+    std::vector<std::jthread> threads_;
 };
 
-bool canCopyAhead(const RowPlan& plan) {
-    if (plan.kind != RowPlan::file) return false;
-    DWORD folder = GetFileAttributesA(plan.targetFolder.c_str());
-    return folder != INVALID_FILE_ATTRIBUTES && (folder & FILE_ATTRIBUTE_DIRECTORY);
-}
+class CopyPass {
+public:
+    explicit CopyPass(PassContext& context) : context_(context), workers_(context.abandoned) {}
 
-// A file row decided by the first step that settles it; the copy made ahead, if any, stands
-// for the first copy.
-const char* copyFileRow(const RowPlan& plan, std::optional<std::string> copiedAhead) {
-    bool copied = copiedAhead ? commitTemporary(*copiedAhead, plan.target) : replaceWithCopy(plan.source, plan.target);
-    if (copied) return kOk;
-    if (pathIsDirectoryA(plan.targetFolder.c_str()) == FILE_ATTRIBUTE_DIRECTORY) return kNo;
-    if (makeSureDirectoryPathExists(plan.targetFolder.c_str()) != TRUE) return kNo;
-    if (replaceWithCopy(plan.source, plan.target)) return kOk;
-    if (pathIsDirectoryEmptyA(plan.source.c_str()) != TRUE) return kNo;
-    return makeSureDirectoryPathExists(plan.targetFolder.c_str()) == TRUE ? kOk : kNo;
-}
+    void run() {
+        std::vector<RowState> rows = context_.leftList.allRows();
+        int count = int(rows.size());
+        std::deque<RowPlan> planned;
+        int nextToPlan = 0;
+        for (int row = 0; row < count && !context_.isAbandoned(); ++row) {
+            for (; nextToPlan < count && nextToPlan <= row + kRowsAhead; ++nextToPlan) {
+                planned.push_back(plan(nextToPlan, rows[nextToPlan].text));
+            }
+            RowPlan current = std::move(planned.front());
+            planned.pop_front();
+            finish(current);
+        }
+        sendResults();
+    }
+
+private:
+    // Reads the roots as they are now, decides the row's kind and target, makes the folders a
+    // file row needs and starts its copy.
+    RowPlan plan(int row, const std::string& source) {
+        RowPlan plan;
+        plan.row = row;
+        plan.source = source;
+        PassRoot leftRoot = readPassRoot(context_.window, Side::left);
+        PassRoot rightRoot = readPassRoot(context_.window, Side::right);
+        DWORD attributes = attributesOf(source);
+        // A vanished source has nothing to copy; an empty right root would make the target a
+        // path relative to the current folder.
+        if (attributes == INVALID_FILE_ATTRIBUTES || rightRoot.text.empty()) return plan;
+        plan.leftRoot = leftRoot.text;
+        plan.rightRoot = rightRoot.text;
+        plan.target = swapRoot(source, leftRoot.text, rightRoot.text);
+        plan.targetFolder = folderPart(plan.target);
+        if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+            plan.kind = RowPlan::folder;
+            plan.targetFolder = withTrailingBackslash(plan.target);
+            return plan;
+        }
+        plan.kind = RowPlan::file;
+        if (!folders_.ensure(plan.targetFolder, leftRoot.text, rightRoot.text)) {
+            plan.kind = RowPlan::blocked;
+            return plan;
+        }
+        plan.job = workers_.submit(plan.source, plan.target);
+        return plan;
+    }
+
+    void finish(const RowPlan& plan) {
+        switch (plan.kind) {
+            case RowPlan::missing:
+            case RowPlan::blocked:
+                result(plan.row, kNo);
+                break;
+            case RowPlan::folder:
+                if (folders_.ensure(plan.targetFolder, plan.leftRoot, plan.rightRoot)) result(plan.row, kOk);
+                break;
+            case RowPlan::file: {
+                std::optional<TemporaryCopy> copy = workers_.take(plan.job);
+                result(plan.row, copy && commit(plan, *copy) ? kOk : kNo);
+                break;
+            }
+        }
+    }
+
+    // The copy takes the target's place under the left's spelling, and never the place of
+    // another entry: where another spelling of the name answers and the left folder holds an
+    // entry of that spelling too, that entry is left alone.
+    static bool commit(const RowPlan& plan, const TemporaryCopy& copy) {
+        std::optional<std::string> onDisk = nameOnDisk(plan.target);
+        std::string name = namePart(plan.target);
+        if (!onDisk || *onDisk == name) return commitTemporary(copy, plan.target);
+        if (leftHoldsSpelling(plan.source, *onDisk)) {
+            return commitTemporary(copy, plan.target, false) && nameOnDisk(plan.target) == name;
+        }
+        std::string other = plan.targetFolder + *onDisk;
+        return commitTemporary(copy, other) && respell(other, plan.target);
+    }
+
+    void result(int row, const char* text) {
+        pending_.push_back({row, text});
+        if (pending_.size() >= kResultBatch || GetTickCount64() - lastSent_ >= kResultIntervalMs) sendResults();
+    }
+
+    void sendResults() {
+        if (!pending_.empty()) context_.leftList.setResults(pending_);
+        pending_.clear();
+        lastSent_ = GetTickCount64();
+    }
+
+    PassContext& context_;
+    CopyWorkers workers_;
+    TargetFolders folders_;
+    std::vector<RowResult> pending_;
+    ULONGLONG lastSent_ = GetTickCount64();
+};
 
 }  // namespace
 
 void copyLeftToRight(PassContext& context) {
-    ResultList& list = context.leftList;
-    int rows = list.rowCount();
+    if (rootsOverlap(readPassRoot(context.window, Side::left), readPassRoot(context.window, Side::right))) {
+        context.window.setTimerPeriod(PassTimer::copy, 0);
+        context.window.setCaption("Vellacor");
+        if (!context.isAbandoned()) context.window.showMessage(kRootsOverlap);
+        return;
+    }
     {
-        CopyAhead ahead;
-        for (int row = 0; row < rows && !context.isAbandoned(); ++row) {
-            RowPlan plan = planRow(context, row);
-            std::optional<std::string> copiedAhead = ahead.take(plan);
-            if (row + 1 < rows) {
-                RowPlan next = planRow(context, row + 1);
-                if (canCopyAhead(next)) ahead.start(next);
-            }
-            switch (plan.kind) {
-                case RowPlan::missing:
-                    list.setCellText(row, 1, kNo);
-                    break;
-                case RowPlan::folder:
-                    if (makeSureDirectoryPathExists(plan.targetFolder.c_str()) == TRUE) list.setCellText(row, 1, kOk);
-                    break;
-                case RowPlan::file:
-                    list.setCellText(row, 1, copyFileRow(plan, std::move(copiedAhead)));
-                    break;
-            }
-        }
-    }  // a copy still under way ahead finishes, and its unused result is removed
+        CopyPass pass(context);
+        pass.run();
+    }  // copies still under way finish or stop, and unused ones are removed
     if (context.isAbandoned()) return;
     context.window.setTimerPeriod(PassTimer::copy, 0);
     context.caches.leftFiles.clear();

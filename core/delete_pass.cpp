@@ -1,78 +1,111 @@
 #include "delete_pass.h"
 
-#include <cctype>
-#include <cstring>
+#include <unordered_map>
 #include <vector>
 
+#include "ansi_text.h"
+#include "file_system.h"
 #include "paths.h"
-#include "win_handles.h"
 
 namespace {
 
-bool isBareDriveRoot(const std::string& path) {
-    bool drive = path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':';
-    return drive && (path.size() == 2 || (path.size() == 3 && path[2] == '\\'));
-}
+constexpr const char* kOk = "ok";
+constexpr const char* kNo = "no";
 
-struct Entry {
-    std::string name;
-    DWORD attributes;
-};
+bool isRoot(const std::wstring& extended) { return extended.empty() || extended.back() == L'\\'; }
 
-// The whole listing, taken before anything is deleted.
-std::vector<Entry> listEntries(const std::string& folder) {
+// Empties a folder by its entries' true names; the whole listing is taken before anything
+// goes. A failure on one entry leaves it and goes on with the next.
+void emptyFolder(const std::wstring& folder, const std::atomic<bool>* stop) {
+    struct Entry {
+        std::wstring path;
+        DWORD attributes;
+    };
     std::vector<Entry> entries;
-    WIN32_FIND_DATAA data;
-    FindHandle find(FindFirstFileA((withTrailingBackslash(folder) + "*.*").c_str(), &data));
-    if (!find) return entries;
-    do {
-        if (std::strcmp(data.cFileName, ".") == 0 || std::strcmp(data.cFileName, "..") == 0) continue;
-        entries.push_back({data.cFileName, data.dwFileAttributes});
-    } while (FindNextFileA(find.get(), &data));
-    return entries;
-}
-
-void emptyFolder(const std::string& folder) {
-    for (const Entry& entry : listEntries(folder)) {
-        std::string path = withTrailingBackslash(folder) + entry.name;
+    for (FolderListing listing(folder); listing.next();) {
+        entries.push_back({childPath(folder, listing.wideName()), listing.attributes()});
+    }
+    for (const Entry& entry : entries) {
+        if (stop && stop->load(std::memory_order_relaxed)) return;
         if (entry.attributes & FILE_ATTRIBUTE_DIRECTORY) {
             // A folder link goes by itself; what it points to is not part of this tree.
-            if ((entry.attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) emptyFolder(path);
-            RemoveDirectoryA(path.c_str());
+            if ((entry.attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) emptyFolder(entry.path, stop);
+            RemoveDirectoryW(entry.path.c_str());
         } else {
-            DeleteFileA(path.c_str());
+            DeleteFileW(entry.path.c_str());
         }
     }
+}
+
+bool removeTree(const std::string& path, const std::atomic<bool>* stop) {
+    std::size_t start = path.find_first_not_of(' ');
+    if (start == std::string::npos) return false;
+    std::optional<std::wstring> folder = extendedPath(std::string_view(path).substr(start));
+    if (!folder || isRoot(*folder)) return false;  // never a whole drive or share
+    DWORD attributes = GetFileAttributesW(folder->c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) emptyFolder(*folder, stop);
+    return RemoveDirectoryW(folder->c_str()) == TRUE;
+}
+
+// Whether every component of a row's path below its drive is spelled on disk exactly as in
+// the row. Folders already checked in this pass are remembered: rows come grouped by folder.
+class ExactSpelling {
+public:
+    bool holds(const std::string& path) {
+        std::string entry = endsWithBackslash(path) ? path.substr(0, path.size() - 1) : path;
+        return folderHolds(folderPart(entry)) && nameMatches(entry);
+    }
+
+private:
+    static bool nameMatches(const std::string& entry) {
+        std::optional<std::string> onDisk = nameOnDisk(entry);
+        return onDisk && *onDisk == namePart(entry);
+    }
+
+    bool folderHolds(const std::string& folder) {
+        if (folder.size() <= rootPartLength(folder)) return true;  // a drive or share has no name to check
+        auto known = folders_.find(folder);
+        if (known != folders_.end()) return known->second;
+        std::string entry = folder.substr(0, folder.size() - 1);
+        bool holds = folderHolds(folderPart(entry)) && nameMatches(entry);
+        folders_.emplace(folder, holds);
+        return holds;
+    }
+
+    std::unordered_map<std::string, bool> folders_;
+};
+
+// One checked row: its entry removed, when the entry is exactly the one the row names.
+bool deleteEntry(const std::string& path, ExactSpelling& spelling, const std::atomic<bool>* stop) {
+    if (!spelling.holds(path)) return false;  // gone, or another spelling answers
+    DWORD attributes = attributesOf(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return removeTree(path, stop);
+    // A folder row whose name now belongs to a file is not that file's row.
+    if (endsWithBackslash(path)) return false;
+    return deleteFile(path);
 }
 
 }  // namespace
 
-bool removeFolderTree(const std::string& path) {
-    std::size_t start = path.find_first_not_of(' ');
-    if (start == std::string::npos) return false;
-    std::string folder = path.substr(start);
-    if (isBareDriveRoot(folder)) return false;
-    DWORD attributes = GetFileAttributesA(folder.c_str());
-    // A link given as the folder itself is removed without entering it.
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) emptyFolder(folder);
-    return RemoveDirectoryA(folder.c_str()) == TRUE;
-}
+bool removeFolderTree(const std::string& path) { return removeTree(path, nullptr); }
 
 void deleteCheckedRows(PassContext& context, Side side, const std::string& closingMessage) {
     ResultList& list = context.list(side);
-    int rows = list.rowCount();
-    for (int row = 0; row < rows; ++row) {
-        std::string path = list.cellText(row, 0);
-        if (list.checkState(row) != 1) continue;
-        bool removed = isDirectory(path) ? removeFolderTree(path) : DeleteFileA(path.c_str()) == TRUE;
-        list.setCellText(row, 1, removed ? "ok" : "no");
+    std::vector<RowState> rows = list.allRows();
+    std::vector<RowResult> results;
+    std::vector<int> gone;
+    ExactSpelling spelling;
+    for (int row = 0; row < int(rows.size()); ++row) {
+        if (rows[row].checked != 1) continue;
+        if (context.isAbandoned()) return;
+        bool removed = deleteEntry(rows[row].text, spelling, context.abandoned);
+        results.push_back({row, removed ? kOk : kNo});
+        if (removed) gone.push_back(row);
     }
-    for (int row = 0; row < list.rowCount();) {
-        if (list.checkState(row) == 1 && list.cellText(row, 1) == "ok") {
-            list.deleteRow(row);
-        } else {
-            ++row;
-        }
-    }
+    list.setResults(results);
+    list.deleteRows(gone);
+    if (context.isAbandoned()) return;
     context.window.showMessage(closingMessage);
 }

@@ -4,13 +4,13 @@
 
 #include <vector>
 
+#include "file_system.h"
 #include "md5.h"
 #include "win_handles.h"
 
 std::optional<std::string> digestFile(const std::string& path) {
     // Other readers are allowed, writers refused: a file being written is not digested half way.
-    FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    FileHandle file(openFile(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN));
     if (!file) return std::nullopt;
 
     constexpr DWORD kChunk = 1 << 20;

@@ -3,10 +3,8 @@
 #include <thread>
 #include <unordered_map>
 
-#include "ansi_text.h"
 #include "file_digest.h"
 #include "file_record.h"
-#include "paths.h"
 
 namespace {
 
@@ -15,10 +13,7 @@ enum : std::uint8_t { kNotDigested = 0, kDigested = 1, kUnreadable = 2 };
 
 void addEntry(SideFiles& side, std::uint32_t index, const FileFacts& facts) {
     if (facts.attributes & FILE_ATTRIBUTE_DIRECTORY) return;
-    const std::string& path = (*side.paths)[index];
-    std::size_t slash = findLastChar(path, '\\');
-    std::uint32_t nameOffset = slash == std::string::npos ? 0 : std::uint32_t(slash + 1);
-    side.entries.push_back({index, nameOffset, facts.size, toLocalDays(facts.lastWrite)});
+    side.entries.push_back({index, facts.size, toLocalDays(facts.lastWrite)});
 }
 
 // The digest of entry i, taken when first needed; null when the content cannot be read.
@@ -39,7 +34,12 @@ void digestAll(SideFiles& side, const std::vector<std::uint32_t>& wanted) {
     for (std::uint32_t i : wanted) digestOf(side, i);
 }
 
-// The key a right file is found by: its whole path, which is its folder followed by its name.
+// The key a file is found by: its path below its root, that is its folder below the root
+// followed by its name.
+std::string_view keyOf(const SideFiles& side, const FileEntry& entry) {
+    return std::string_view(side.pathOf(entry)).substr(side.rootLength);
+}
+
 using RightIndex = std::unordered_map<std::string_view, std::uint32_t>;
 
 struct RightLookup {
@@ -53,7 +53,7 @@ RightLookup indexRight(const SideFiles& right) {
     lookup.next.assign(right.entries.size(), kNone);
     // Backwards, so each chain comes out in cache order.
     for (std::size_t i = right.entries.size(); i-- > 0;) {
-        auto [it, added] = lookup.first.try_emplace(right.pathOf(right.entries[i]), std::uint32_t(i));
+        auto [it, added] = lookup.first.try_emplace(keyOf(right, right.entries[i]), std::uint32_t(i));
         if (!added) {
             lookup.next[i] = it->second;
             it->second = std::uint32_t(i);
@@ -62,32 +62,25 @@ RightLookup indexRight(const SideFiles& right) {
     return lookup;
 }
 
-std::string counterpartKey(const SideFiles& left, const FileEntry& entry, const std::string& leftRoot,
-                           const std::string& rightRoot) {
-    std::string_view path = left.pathOf(entry);
-    std::string key = swapRoot(path.substr(0, entry.nameOffset), leftRoot, rightRoot);
-    key.append(path.substr(entry.nameOffset));
-    return key;
-}
-
 bool sameFacts(const FileEntry& a, const FileEntry& b) { return a.modified == b.modified && a.size == b.size; }
 
 }  // namespace
 
-SideFiles describeFiles(const std::vector<std::string>& paths, const std::vector<FileFacts>& facts) {
+SideFiles describeFiles(const std::vector<std::string>& paths, const std::vector<FileFacts>& facts,
+                        std::size_t rootLength) {
     SideFiles side;
     side.paths = &paths;
+    side.rootLength = rootLength;
     side.entries.reserve(paths.size());
     for (std::uint32_t i = 0; i < paths.size() && i < facts.size(); ++i) addEntry(side, i, facts[i]);
     return side;
 }
 
-MatchOutcome matchFiles(SideFiles& left, SideFiles& right, const std::string& leftRoot, const std::string& rightRoot,
-                        const std::atomic<int>& md5Mode) {
+MatchOutcome matchFiles(SideFiles& left, SideFiles& right, const std::atomic<int>& md5Mode) {
     RightLookup lookup = indexRight(right);
     std::vector<std::uint32_t> counterpart(left.entries.size(), kNone);  // first candidate with the key
     for (std::size_t i = 0; i < left.entries.size(); ++i) {
-        auto it = lookup.first.find(counterpartKey(left, left.entries[i], leftRoot, rightRoot));
+        auto it = lookup.first.find(keyOf(left, left.entries[i]));
         if (it != lookup.first.end()) counterpart[i] = it->second;
     }
 

@@ -12,13 +12,13 @@
 // in the cache; the entry only points at it.
 struct FileEntry {
     std::uint32_t pathIndex;   // into the side's cached paths
-    std::uint32_t nameOffset;  // where the name starts in the path
     std::int64_t size;
     double modified;
 };
 
 struct SideFiles {
     const std::vector<std::string>* paths = nullptr;
+    std::size_t rootLength = 0;      // every path starts with the side's root text
     std::vector<FileEntry> entries;  // in cache order
     // Digests by entry, taken only for files that need one.
     std::vector<std::string> digests;
@@ -28,17 +28,18 @@ struct SideFiles {
 };
 
 // The entries of every cached path that is a file now, from facts read for the same paths,
-// index for index (by the scan or by factsAfresh); folders are skipped.
-SideFiles describeFiles(const std::vector<std::string>& paths, const std::vector<FileFacts>& facts);
+// index for index (by the scan or by factsAfresh); folders are skipped. Every path starts
+// with the root text, rootLength bytes long.
+SideFiles describeFiles(const std::vector<std::string>& paths, const std::vector<FileFacts>& facts,
+                        std::size_t rootLength);
 
 struct MatchOutcome {
     std::vector<std::string> leftUnmatched;   // left paths, in left order
     std::vector<std::string> rightUnmatched;  // right paths left over, in right order
 };
 
-// Each left file, in order, takes the first right file not yet taken with the same folder
-// (swapped from leftRoot to rightRoot) and name, the same time and size and, while md5Mode is
-// on, the same readable content digest. Digests are taken only for such candidate pairs, the
-// two sides at once.
-MatchOutcome matchFiles(SideFiles& left, SideFiles& right, const std::string& leftRoot, const std::string& rightRoot,
-                        const std::atomic<int>& md5Mode);
+// Each left file, in order, takes the first right file not yet taken with the same path below
+// its root (the same folder and name, byte for byte), the same time and size and, while
+// md5Mode is on, the same readable content digest. Digests are taken only for such candidate
+// pairs, the two sides at once.
+MatchOutcome matchFiles(SideFiles& left, SideFiles& right, const std::atomic<int>& md5Mode);

@@ -22,7 +22,7 @@ int MemoryList::appendRows(const std::vector<std::string>& texts) {
 std::string MemoryList::cellText(int row, int column) {
     std::lock_guard lock(mutex_);
     if (!exists(row)) return {};
-    if (column == 0) return rows_[row].name;
+    if (column == 0) return rows_[row].text;
     if (column == 1) return rows_[row].result;
     return {};
 }
@@ -30,7 +30,7 @@ std::string MemoryList::cellText(int row, int column) {
 void MemoryList::setCellText(int row, int column, const std::string& text) {
     std::lock_guard lock(mutex_);
     if (!exists(row)) return;
-    if (column == 0) rows_[row].name = text;
+    if (column == 0) rows_[row].text = text;
     if (column == 1) rows_[row].result = text;
 }
 
@@ -54,10 +54,15 @@ void MemoryList::deleteAllRows() {
     rows_.clear();
 }
 
+std::vector<RowState> MemoryList::allRows() {
+    std::lock_guard lock(mutex_);
+    return rows_;
+}
+
 std::vector<std::string> MemoryList::names() {
     std::lock_guard lock(mutex_);
     std::vector<std::string> result;
-    for (const Row& row : rows_) result.push_back(row.name);
+    for (const RowState& row : rows_) result.push_back(row.text);
     return result;
 }
 

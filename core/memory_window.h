@@ -12,12 +12,6 @@
 
 class MemoryList : public ResultList {
 public:
-    struct Row {
-        std::string name;
-        std::string result;
-        int checked = 0;
-    };
-
     int rowCount() override;
     int appendRow(const std::string& text) override;
     int appendRows(const std::vector<std::string>& texts) override;
@@ -27,6 +21,7 @@ public:
     void setCheckState(int row, int state) override;
     void deleteRow(int row) override;
     void deleteAllRows() override;
+    std::vector<RowState> allRows() override;
 
     // Column 0 of every row, top to bottom.
     std::vector<std::string> names();
@@ -35,7 +30,7 @@ private:
     bool exists(int row) const { return row >= 0 && row < int(rows_.size()); }
 
     std::mutex mutex_;
-    std::vector<Row> rows_;
+    std::vector<RowState> rows_;
 };
 
 class MemoryWindow : public WindowServices {

@@ -1,7 +1,34 @@
 #include "pass_roots.h"
 
 #include "ansi_text.h"
+#include "file_system.h"
 #include "paths.h"
+
+namespace {
+
+// Characters of the drive or share part of an extended path, its final "\" included.
+std::size_t rootLength(const std::wstring& path) {
+    constexpr std::wstring_view unc = L"\\\\?\\UNC\\";
+    if (!path.starts_with(unc)) return std::min<std::size_t>(7, path.size());  // as in \\?\X:\x
+    std::size_t server = path.find(L'\\', unc.size());
+    std::size_t share = server == std::wstring::npos ? server : path.find(L'\\', server + 1);
+    return share == std::wstring::npos ? path.size() : share + 1;
+}
+
+// Whether inner is outer or lies somewhere below it.
+bool liesWithin(const std::string& inner, const FileIdentity& outer) {
+    std::optional<std::wstring> path = extendedPath(inner);
+    if (!path) return false;
+    std::size_t root = rootLength(*path);
+    for (;;) {
+        if (identityOfWide(*path) == outer) return true;
+        if (path->size() <= root) return false;
+        std::size_t slash = path->rfind(L'\\');
+        path->resize(slash + 1 <= root ? root : slash);
+    }
+}
+
+}  // namespace
 
 PassRoot readPassRoot(WindowServices& window, Side side) {
     PassRoot root;
@@ -10,6 +37,13 @@ PassRoot readPassRoot(WindowServices& window, Side side) {
     root.usable = isExistingFolder(trimmed);
     root.text = withTrailingBackslash(std::move(trimmed));
     return root;
+}
+
+bool rootsOverlap(const PassRoot& a, const PassRoot& b) {
+    if (!a.usable || !b.usable) return false;
+    std::optional<FileIdentity> first = identityOf(a.text), second = identityOf(b.text);
+    if (!first || !second) return false;
+    return liesWithin(a.text, *second) || liesWithin(b.text, *first);
 }
 
 std::string fileCountLabel(std::size_t count) { return "一共" + std::to_string(count) + "个文件"; }

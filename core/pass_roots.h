@@ -13,5 +13,11 @@ struct PassRoot {
 // same form; an empty text stays empty.
 PassRoot readPassRoot(WindowServices& window, Side side);
 
+// Whether one root folder lies inside the other or both are one folder, decided by the
+// folders themselves: two spellings of one folder, or a link to it, count as that folder.
+bool rootsOverlap(const PassRoot& a, const PassRoot& b);
+
 // The label text for a cache of count files: 一共1234个文件.
 std::string fileCountLabel(std::size_t count);
+
+inline constexpr const char* kRootsOverlap = "左右两边的目录不能相同，也不能一个在另一个里面！";

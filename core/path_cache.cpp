@@ -5,7 +5,13 @@ void PathCache::clear() {
     root.clear();
 }
 
-void PathCache::fill(std::string& rootText, std::vector<FileFacts>* facts, std::vector<std::string>* folders) {
-    scanTree(rootText, files, facts, folders);
+TreeScan PathCache::fill(std::string& rootText, const std::atomic<bool>* stop) {
+    TreeScan scan = scanTree(rootText, stop);
+    if (scan.stopped) {
+        clear();  // never keep half a tree
+        return scan;
+    }
+    files = std::move(scan.files);
     root = rootText;
+    return scan;
 }

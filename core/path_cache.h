@@ -12,9 +12,10 @@ struct PathCache {
 
     bool empty() const { return files.empty(); }
     void clear();
-    // Replaces the content by a scan of root (which the scan leaves ending with "\"). The
-    // scan's facts and folders go to the caller when asked for (see scanTree).
-    void fill(std::string& rootText, std::vector<FileFacts>* facts = nullptr, std::vector<std::string>* folders = nullptr);
+    // Replaces the content by a scan of rootText (which the scan leaves ending with "\") and
+    // hands back the rest of what the scan found; the files themselves move into the cache. A
+    // scan told to stop leaves the cache empty.
+    TreeScan fill(std::string& rootText, const std::atomic<bool>* stop = nullptr);
 };
 
 struct FolderCaches {

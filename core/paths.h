@@ -16,8 +16,13 @@ bool isDirectory(const std::string& path);
 // Strict: the path names a folder that exists now. Empty texts are never folders.
 bool isExistingFolder(const std::string& path);
 
-// Every non-overlapping occurrence of fromRoot, compared byte for byte, replaced by toRoot.
+// The path with its leading fromRoot, compared byte for byte, replaced by toRoot; a path that
+// does not begin with fromRoot comes back unchanged.
 std::string swapRoot(std::string_view path, std::string_view fromRoot, std::string_view toRoot);
 
 // The text with a "\" appended unless its last character already is one.
 std::string withTrailingBackslash(std::string text);
+
+// Bytes of the drive or share part a path starts with: 3 for "C:\", up to and including the
+// "\" after the share for "\\server\share\", 1 for a path rooted at "\", 0 for a relative one.
+std::size_t rootPartLength(std::string_view path);

@@ -5,3 +5,18 @@ int ResultList::appendRows(const std::vector<std::string>& texts) {
     for (const std::string& text : texts) appendRow(text);
     return first;
 }
+
+std::vector<RowState> ResultList::allRows() {
+    std::vector<RowState> rows;
+    int count = rowCount();
+    for (int row = 0; row < count; ++row) rows.push_back({cellText(row, 0), cellText(row, 1), checkState(row)});
+    return rows;
+}
+
+void ResultList::setResults(const std::vector<RowResult>& results) {
+    for (const RowResult& result : results) setCellText(result.row, 1, result.text);
+}
+
+void ResultList::deleteRows(const std::vector<int>& ascendingRows) {
+    for (auto it = ascendingRows.rbegin(); it != ascendingRows.rend(); ++it) deleteRow(*it);
+}

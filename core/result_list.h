@@ -6,6 +6,19 @@
 
 enum class Side { left, right };
 
+// One row as a pass reads it.
+struct RowState {
+    std::string text;    // column 0
+    std::string result;  // column 1
+    int checked = 0;
+};
+
+// A result for column 1 of one row.
+struct RowResult {
+    int row;
+    std::string text;
+};
+
 class ResultList {
 public:
     virtual ~ResultList() = default;
@@ -25,4 +38,12 @@ public:
     virtual void setCheckState(int row, int state) = 0;
     virtual void deleteRow(int row) = 0;
     virtual void deleteAllRows() = 0;
+
+    // Bulk forms for passes over many rows; lists that can do them in one update override them.
+    // Every row, top to bottom.
+    virtual std::vector<RowState> allRows();
+    // Column 1 of each named row; rows that do not exist are passed over.
+    virtual void setResults(const std::vector<RowResult>& results);
+    // Removes the rows named in ascending order; later rows move up.
+    virtual void deleteRows(const std::vector<int>& ascendingRows);
 };

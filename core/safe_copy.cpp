@@ -1,91 +1,135 @@
 #include "safe_copy.h"
 
-#include <windows.h>
+#include <vector>
 
-#include <atomic>
-
+#include "file_system.h"
 #include "paths.h"
-#include "platform_functions.h"
 #include "win_handles.h"
 
 namespace {
 
+constexpr DWORD kBlock = 1 << 20;
+constexpr DWORD kKeptAttributes =
+    FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
+
 bool sameFile(const std::string& a, const std::string& b) {
-    auto identity = [](const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
-        FileHandle handle(CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-        return handle && GetFileInformationByHandle(handle.get(), &info);
-    };
-    BY_HANDLE_FILE_INFORMATION x, y;
-    if (!identity(a, x) || !identity(b, y)) return false;
-    return x.dwVolumeSerialNumber == y.dwVolumeSerialNumber && x.nFileIndexHigh == y.nFileIndexHigh &&
-           x.nFileIndexLow == y.nFileIndexLow;
+    std::optional<FileIdentity> x = identityOf(a), y = identityOf(b);
+    return x && y && *x == *y;
 }
 
-std::string temporaryNameBeside(const std::string& target) {
+bool mayReplace(const std::string& source, const std::string& target) {
+    DWORD attributes = attributesOf(target);
+    if (attributes == INVALID_FILE_ATTRIBUTES) return true;
+    // Checked here because some systems (Wine as root) would replace a read-only file.
+    if (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) return false;
+    return !sameFile(source, target);
+}
+
+// A file made for this copy alone: created exclusively, under a name no entry has.
+FileHandle createTemporaryBeside(const std::string& target, std::string& name) {
     static std::atomic<unsigned> counter{0};
-    char suffix[48];
-    wsprintfA(suffix, "~vlc%lx-%x.tmp", GetCurrentProcessId(), counter++);
-    return folderPart(target) + suffix;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char suffix[48];
+        wsprintfA(suffix, "~vlc%lx-%x.tmp", GetCurrentProcessId(), counter++);
+        name = folderPart(target) + suffix;
+        FileHandle file = openFile(name, GENERIC_WRITE, 0, CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN);
+        if (file) return file;
+        DWORD error = GetLastError();
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
+    }
+    return FileHandle();
 }
 
-HANDLE openForFlush(const std::string& path) {
-    return CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                       OPEN_EXISTING, 0, nullptr);
+bool copyContent(HANDLE from, HANDLE to, const std::atomic<bool>* stop) {
+    thread_local std::vector<char> buffer(kBlock);
+    for (;;) {
+        if (stop && stop->load(std::memory_order_relaxed)) return false;
+        DWORD got = 0;
+        if (!ReadFile(from, buffer.data(), kBlock, &got, nullptr)) return false;
+        if (got == 0) return true;
+        DWORD put = 0;
+        if (!WriteFile(to, buffer.data(), got, &put, nullptr) || put != got) return false;
+    }
 }
 
-bool flushToDisk(const std::string& path) {
-    FileHandle file(openForFlush(path));
-    if (file) return FlushFileBuffers(file.get()) != 0;
-    // A read-only copy cannot be opened for writing; lift the mark for the flush.
-    DWORD attributes = GetFileAttributesA(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_READONLY)) return false;
-    SetFileAttributesA(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
-    file = FileHandle(openForFlush(path));
-    bool flushed = file && FlushFileBuffers(file.get());
-    file.reset();
-    SetFileAttributesA(path.c_str(), attributes);
-    return flushed;
+bool sameTime(const FILETIME& a, const FILETIME& b) {
+    return a.dwLowDateTime == b.dwLowDateTime && a.dwHighDateTime == b.dwHighDateTime;
+}
+
+// Some file systems (FAT under Wine) give a renamed file the present as its time: the final
+// file gets the source's time back, a read-only one with its mark lifted for the moment.
+void keepSourceTime(const std::string& target, const FILETIME& lastWrite) {
+    std::optional<FileFacts> facts = lookUpFacts(target);
+    if (!facts || sameTime(facts->lastWrite, lastWrite)) return;
+    bool readOnly = facts->attributes & FILE_ATTRIBUTE_READONLY;
+    if (readOnly) setAttributes(target, facts->attributes & ~FILE_ATTRIBUTE_READONLY);
+    {
+        FileHandle file = openFile(target, FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                   OPEN_EXISTING, 0);
+        if (file) SetFileTime(file.get(), nullptr, nullptr, &lastWrite);
+    }
+    if (readOnly) setAttributes(target, facts->attributes);
 }
 
 }  // namespace
 
 void removeTemporary(const std::string& temporary) {
-    SetFileAttributesA(temporary.c_str(), FILE_ATTRIBUTE_NORMAL);
-    DeleteFileA(temporary.c_str());
+    setAttributes(temporary, FILE_ATTRIBUTE_NORMAL);
+    deleteFile(temporary);
 }
 
-std::optional<std::string> copyToTemporary(const std::string& source, const std::string& target) {
-    DWORD targetAttributes = GetFileAttributesA(target.c_str());
-    if (targetAttributes != INVALID_FILE_ATTRIBUTES) {
-        if (targetAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) return std::nullopt;
-        if (sameFile(source, target)) return std::nullopt;
+std::optional<TemporaryCopy> copyToTemporary(const std::string& source, const std::string& target,
+                                             const std::atomic<bool>* stop) {
+    if (!mayReplace(source, target)) return std::nullopt;
+    FileHandle from = openFile(source, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN);
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!from || !GetFileInformationByHandle(from.get(), &info)) return std::nullopt;
+    if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return std::nullopt;
+
+    TemporaryCopy copy{{}, info.ftLastWriteTime};
+    FileHandle to = createTemporaryBeside(target, copy.path);
+    if (!to) return std::nullopt;
+    // The new content reaches the disk before it may take the target's name, so that even a
+    // power cut leaves the old file or the whole new one.
+    bool written = copyContent(from.get(), to.get(), stop) && SetFileTime(to.get(), nullptr, nullptr, &copy.lastWrite) &&
+                   FlushFileBuffers(to.get());
+    to.reset();
+    if (written && (info.dwFileAttributes & kKeptAttributes) != 0) {
+        written = setAttributes(copy.path, info.dwFileAttributes & kKeptAttributes);
     }
-    std::string temporary = temporaryNameBeside(target);
-    if (!copyFileA(source.c_str(), temporary.c_str(), TRUE)) {
-        removeTemporary(temporary);  // a partial copy may have been left
+    if (!written) {
+        removeTemporary(copy.path);
         return std::nullopt;
     }
-    return temporary;
+    return copy;
 }
 
-bool commitTemporary(const std::string& temporary, const std::string& target) {
-    DWORD targetAttributes = GetFileAttributesA(target.c_str());
-    if (targetAttributes != INVALID_FILE_ATTRIBUTES && (targetAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))) {
-        removeTemporary(temporary);  // the target became one that may not be replaced
+bool commitTemporary(const TemporaryCopy& copy, const std::string& target, bool replace) {
+    DWORD attributes = attributesOf(target);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))) {
+        removeTemporary(copy.path);  // the target became one that may not be replaced
         return false;
     }
-    // The new content reaches the disk before it takes the target's name, so that even a
-    // power cut leaves the old file or the whole new one.
-    if (!flushToDisk(temporary) ||
-        !MoveFileExA(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        removeTemporary(temporary);
+    if (!moveEntry(copy.path, target, replace)) {
+        removeTemporary(copy.path);
         return false;
     }
+    keepSourceTime(target, copy.lastWrite);
     return true;
 }
 
+bool respell(const std::string& from, const std::string& to) {
+    static std::atomic<unsigned> counter{0};
+    char suffix[48];
+    wsprintfA(suffix, "~vlc%lx-r%x", GetCurrentProcessId(), counter++);
+    std::string between = folderPart(from) + suffix;
+    if (!moveEntry(from, between, false)) return false;
+    if (moveEntry(between, to, false)) return nameOnDisk(to) == namePart(to);
+    moveEntry(between, from, false);  // back where it was
+    return false;
+}
+
 bool replaceWithCopy(const std::string& source, const std::string& target) {
-    std::optional<std::string> temporary = copyToTemporary(source, target);
-    return temporary && commitTemporary(*temporary, target);
+    std::optional<TemporaryCopy> copy = copyToTemporary(source, target);
+    return copy && commitTemporary(*copy, target);
 }

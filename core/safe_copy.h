@@ -1,22 +1,38 @@
 #pragma once
 // Copying a file over another so that the target is at every moment either its old content
-// or the whole new one: the copy goes to a temporary name beside the target, reaches the
-// disk, and then replaces the target in one step. It keeps the source's attributes and
-// last-write time.
+// or the whole new one: the copy goes to a fresh temporary name beside the target, reaches
+// the disk through the handle that wrote it, and then replaces the target in one step. It
+// keeps the source's attributes and last-write time.
+#include <windows.h>
+
+#include <atomic>
 #include <optional>
 #include <string>
 
-// The first half: the source copied to a fresh temporary name in the target's folder.
-// Nothing when the target may not be replaced (read-only, a folder, the source itself) or
-// the copy fails; no partial temporary file is left then.
-std::optional<std::string> copyToTemporary(const std::string& source, const std::string& target);
+struct TemporaryCopy {
+    std::string path;   // the temporary file, in the target's folder
+    FILETIME lastWrite; // the source's
+};
 
-// The second half: the temporary copy flushed to disk and renamed over the target. On
-// failure the temporary file is removed and the target left as it was.
-bool commitTemporary(const std::string& temporary, const std::string& target);
+// The first half: the source copied to a temporary name no entry had, in the target's folder,
+// and flushed to disk. Nothing when the target may not be replaced (read-only, a folder, the
+// source itself), the copy fails, or stop is set (checked between blocks); no partial
+// temporary file is left then.
+std::optional<TemporaryCopy> copyToTemporary(const std::string& source, const std::string& target,
+                                             const std::atomic<bool>* stop = nullptr);
+
+// The second half: the temporary copy renamed over the target, which then carries the
+// source's last-write time even where the rename changed it. On failure the temporary file
+// is removed and the target left as it was. Without replace an existing target is never
+// touched: the commit then fails.
+bool commitTemporary(const TemporaryCopy& copy, const std::string& target, bool replace = true);
 
 // Drops a temporary copy that will not be used.
 void removeTemporary(const std::string& temporary);
+
+// Renames an entry to another spelling of the same name (case only) through a free name, as
+// one step does not change the spelling on every system. True when the new spelling stands.
+bool respell(const std::string& from, const std::string& to);
 
 // Both halves.
 bool replaceWithCopy(const std::string& source, const std::string& target);

@@ -1,13 +1,13 @@
 #include "scan.h"
 
-#include <cstring>
-#include <set>
+#include <optional>
 #include <utility>
 
 #include "paths.h"
-#include "win_handles.h"
 
 namespace {
+
+constexpr std::size_t kAtRoot = static_cast<std::size_t>(-1);
 
 bool normaliseFolderText(std::string& folder) {
     if (folder.empty()) return false;
@@ -15,135 +15,129 @@ bool normaliseFolderText(std::string& folder) {
     return true;
 }
 
-bool isPseudoEntry(const char* name) {
-    return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0;
+// An entry left out for its name counts with everything below it; links are not followed.
+std::size_t countWithContent(const std::wstring& extended, bool descend) {
+    std::size_t count = 1;
+    if (!descend) return count;
+    FolderListing listing(extended);
+    while (listing.next()) {
+        count += countWithContent(childPath(extended, listing.wideName()), listing.isFolder() && !listing.isLink());
+    }
+    return count;
 }
 
-// Calls onEntry for every entry of the folder (which ends with "\") in enumeration order.
-template <typename OnEntry>
-void forEachEntry(const std::string& folder, OnEntry&& onEntry) {
-    WIN32_FIND_DATAA data;
-    std::string pattern = folder + "*";
-    FindHandle find(FindFirstFileExA(pattern.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch,
-                                     nullptr, FIND_FIRST_EX_LARGE_FETCH));
-    if (!find) return;
-    do {
-        onEntry(data);
-    } while (FindNextFileA(find.get(), &data));
-}
-
-// Remembers which physical folders a walk has entered. Identities cost a handle per folder,
-// so they are taken only once the walk meets its first folder link: without links no folder
-// can be reached twice.
-class VisitedFolders {
+// Tells a folder link that leads back into one of the folders holding it. Identities cost a
+// handle each, so they are read only for links and the folders above them, once each.
+class LoopGuard {
 public:
-    explicit VisitedFolders(const std::string& root) : root_(root) {}
+    LoopGuard(const std::string& root, const std::vector<std::string>& folders) : root_(root), folders_(folders) {}
 
-    // folders: every folder accepted so far, in walk order (the candidate not among them).
-    bool accept(const std::string& candidate, DWORD attributes, const std::vector<std::string>& folders) {
-        if (!tracking_) {
-            if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return true;
-            tracking_ = true;
-            remember(root_);
-            for (const std::string& f : folders) remember(f);
+    // A folder was accepted below parent (kAtRoot for the root).
+    void accepted(std::size_t parent) {
+        parents_.push_back(parent);
+        identities_.emplace_back();
+    }
+
+    bool leadsBackUp(const std::string& link, std::size_t parent) {
+        std::optional<FileIdentity> target = identityOf(link);
+        if (!target) return false;  // cannot be opened, so it cannot be listed either
+        for (std::size_t at = parent;; at = parents_[at]) {
+            if (identityAt(at) == target) return true;
+            if (at == kAtRoot) return false;
         }
-        return remember(candidate);
     }
 
 private:
-    using Identity = std::pair<DWORD, ULONGLONG>;
-
-    // False when the folder was seen before. A folder whose identity cannot be read is
-    // accepted: it cannot be opened, so it cannot be listed either.
-    bool remember(const std::string& folder) {
-        FileHandle handle(CreateFileA(folder.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-        BY_HANDLE_FILE_INFORMATION info;
-        if (!handle || !GetFileInformationByHandle(handle.get(), &info)) return true;
-        Identity id{info.dwVolumeSerialNumber, (ULONGLONG(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
-        return seen_.insert(id).second;
+    const std::optional<FileIdentity>& identityAt(std::size_t at) {
+        if (at == kAtRoot) {
+            if (!rootRead_) rootIdentity_ = identityOf(root_), rootRead_ = true;
+            return rootIdentity_;
+        }
+        if (!identities_[at]) identities_[at] = identityOf(folders_[at]);
+        return *identities_[at];
     }
 
-    std::string root_;
-    bool tracking_ = false;
-    std::set<Identity> seen_;
+    const std::string& root_;
+    const std::vector<std::string>& folders_;
+    std::vector<std::size_t> parents_;
+    std::vector<std::optional<std::optional<FileIdentity>>> identities_;
+    std::optional<FileIdentity> rootIdentity_;
+    bool rootRead_ = false;
 };
 
-// Breadth-first walk: each folder enumerated once, its files handed to onFile, its
-// subfolders appended to folders (which doubles as the walk's queue).
-template <typename OnFile>
-void walkTree(const std::string& root, std::vector<std::string>& folders, OnFile&& onFile) {
-    VisitedFolders visited(root);
-    auto enumerate = [&](const std::string& folder) {
-        forEachEntry(folder, [&](const WIN32_FIND_DATAA& data) {
-            if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-                onFile(folder, data);
-            } else if (!isPseudoEntry(data.cFileName)) {
-                std::string sub = folder + data.cFileName + "\\";
-                if (visited.accept(sub, data.dwFileAttributes, folders)) folders.push_back(std::move(sub));
-            }
-        });
-    };
-    enumerate(root);
-    for (std::size_t i = 0; i < folders.size(); ++i) {
-        std::string folder = folders[i];  // a copy: push_back may move the vector
-        enumerate(folder);
+void enumerateFolder(const std::string& folder, std::size_t index, TreeScan& scan, LoopGuard& guard,
+                     const FileVisitor& onFile) {
+    FolderListing listing(folder);
+    std::string name;
+    while (listing.next()) {
+        if (!listing.ansiName(name)) {
+            std::optional<std::wstring> extended = extendedPath(folder);
+            scan.leftOut += extended ? countWithContent(childPath(*extended, listing.wideName()),
+                                                        listing.isFolder() && !listing.isLink())
+                                     : 1;
+            continue;
+        }
+        if (!listing.isFolder()) {
+            onFile(folder, name, listing.facts());
+            continue;
+        }
+        std::string sub = folder + name + "\\";
+        if (listing.isLink() && guard.leadsBackUp(sub, index)) continue;
+        scan.folders.push_back(std::move(sub));
+        guard.accepted(index);
     }
 }
 
 }  // namespace
 
-FileFacts factsOf(const WIN32_FIND_DATAA& data) {
-    FileFacts facts;
-    facts.attributes = data.dwFileAttributes;
-    facts.size = (std::int64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-    facts.lastWrite = data.ftLastWriteTime;
-    return facts;
-}
-
-std::optional<FileFacts> lookUpFacts(const std::string& path) {
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
-    FileFacts facts;
-    facts.attributes = data.dwFileAttributes;
-    facts.size = (std::int64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-    facts.lastWrite = data.ftLastWriteTime;
-    return facts;
-}
-
-void walkTreeFiles(std::string& root, std::vector<std::string>& folders,
-                   const std::function<void(const std::string& folder, const WIN32_FIND_DATAA& file)>& onFile) {
-    folders.clear();
+void walkTree(std::string& root, TreeScan& scan, const FileVisitor& onFile, const std::atomic<bool>* stop) {
+    scan.folders.clear();
+    scan.leftOut = 0;
+    scan.stopped = false;
     if (!normaliseFolderText(root)) return;
-    walkTree(root, folders, onFile);
+    LoopGuard guard(root, scan.folders);
+    enumerateFolder(root, kAtRoot, scan, guard, onFile);
+    for (std::size_t i = 0; i < scan.folders.size(); ++i) {
+        if (stop && stop->load(std::memory_order_relaxed)) {
+            scan.stopped = true;
+            return;
+        }
+        std::string folder = scan.folders[i];  // a copy: the vector may grow meanwhile
+        enumerateFolder(folder, i, scan, guard, onFile);
+    }
+}
+
+TreeScan scanTree(std::string& root, const std::atomic<bool>* stop) {
+    TreeScan scan;
+    walkTree(
+        root, scan,
+        [&](const std::string& folder, const std::string& name, const FileFacts& facts) {
+            scan.files.push_back(folder + name);
+            scan.facts.push_back(facts);
+        },
+        stop);
+    return scan;
+}
+
+void scanTree(std::string& root, std::vector<std::string>& target, std::vector<FileFacts>* facts) {
+    TreeScan scan = scanTree(root);
+    target = std::move(scan.files);
+    if (facts) *facts = std::move(scan.facts);
 }
 
 std::vector<std::string> listFolderFiles(std::string& folder) {
     std::vector<std::string> files;
     if (!normaliseFolderText(folder)) return files;
-    forEachEntry(folder, [&](const WIN32_FIND_DATAA& data) {
-        if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) files.push_back(folder + data.cFileName);
-    });
+    FolderListing listing(folder);
+    std::string name;
+    while (listing.next()) {
+        if (!listing.isFolder() && listing.ansiName(name)) files.push_back(folder + name);
+    }
     return files;
 }
 
 std::vector<std::string> listSubfolders(std::string& root) {
-    std::vector<std::string> folders;
-    if (!normaliseFolderText(root)) return folders;
-    walkTree(root, folders, [](const std::string&, const WIN32_FIND_DATAA&) {});
-    return folders;
-}
-
-void scanTree(std::string& root, std::vector<std::string>& target, std::vector<FileFacts>* facts,
-              std::vector<std::string>* folders) {
-    target.clear();
-    if (facts) facts->clear();
-    std::vector<std::string> walked;
-    if (normaliseFolderText(root)) {
-        walkTree(root, walked, [&](const std::string& folder, const WIN32_FIND_DATAA& data) {
-            target.push_back(folder + data.cFileName);
-            if (facts) facts->push_back(factsOf(data));
-        });
-    }
-    if (folders) *folders = std::move(walked);
+    TreeScan scan;
+    walkTree(root, scan, [](const std::string&, const std::string&, const FileFacts&) {});
+    return std::move(scan.folders);
 }

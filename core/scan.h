@@ -1,46 +1,45 @@
 #pragma once
 // Folder scanning: the files of a tree in a fixed order, and its folders breadth first.
-#include <windows.h>
-
-#include <cstdint>
+#include <atomic>
+#include <cstddef>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
-// What the enumeration already told about a file, so a freshly scanned file needs no second
-// lookup.
-struct FileFacts {
-    DWORD attributes = 0;
-    std::int64_t size = 0;
-    FILETIME lastWrite{};
-};
+#include "file_system.h"
 
 // The scanners first make the caller's folder text end with "\" (an empty text is refused:
 // it stays empty and nothing is listed, rather than meaning the current drive's root).
+//
+// An entry whose name the code page cannot hold exactly is never listed under another name:
+// it is left out, and counted (a folder with everything in it).
+
+// What one walk of a tree found.
+struct TreeScan {
+    std::vector<std::string> files;    // the root's own files, then each folder's in folder order
+    std::vector<FileFacts> facts;      // what the enumeration said of each file, index for index
+    std::vector<std::string> folders;  // every folder below the root, breadth first, ending "\"
+    std::size_t leftOut = 0;           // entries left out for their names
+    bool stopped = false;              // the walk was told to stop before its end
+};
+
+// Called with each file's folder, its name and its facts, in scan order.
+using FileVisitor = std::function<void(const std::string& folder, const std::string& name, const FileFacts& facts)>;
+
+// The walk behind every scanner: each folder enumerated once, breadth first. Folder links are
+// walked like folders, except one leading back into a folder it lies in (a loop), which is
+// neither listed nor entered. The walk checks stop between folders.
+void walkTree(std::string& root, TreeScan& scan, const FileVisitor& onFile, const std::atomic<bool>* stop = nullptr);
+
+// Every file of the tree, with its facts and the tree's folders.
+TreeScan scanTree(std::string& root, const std::atomic<bool>* stop = nullptr);
+
+// Replaces target with every file of the tree (facts, when given, index for index).
+void scanTree(std::string& root, std::vector<std::string>& target, std::vector<FileFacts>* facts = nullptr);
 
 // Every file lying directly in the folder, hidden and system ones included, in the order the
 // file system returns them.
 std::vector<std::string> listFolderFiles(std::string& folder);
 
-// Every folder below the root, breadth first, each ending with "\". A physical folder reached
-// a second time through a folder link is neither listed nor entered, so link loops end.
+// Every folder below the root, breadth first, each ending with "\".
 std::vector<std::string> listSubfolders(std::string& root);
-
-// Replaces target with every file of the tree: the root's own files, then those of each
-// folder in listSubfolders order. Each folder is enumerated once. When facts is given it
-// receives, index for index, what the enumeration said about each file; when folders is
-// given it receives what listSubfolders would have given, from the same walk.
-void scanTree(std::string& root, std::vector<std::string>& target, std::vector<FileFacts>* facts = nullptr,
-              std::vector<std::string>* folders = nullptr);
-
-// The walk behind scanTree: every file of the tree handed over with the folder it lies in and
-// what the enumeration said about it, in scanTree's order; folders receives what
-// listSubfolders gives.
-void walkTreeFiles(std::string& root, std::vector<std::string>& folders,
-                   const std::function<void(const std::string& folder, const WIN32_FIND_DATAA& file)>& onFile);
-
-FileFacts factsOf(const WIN32_FIND_DATAA& data);
-
-// One lookup of a path's attributes, size and last-write time; nothing when it fails.
-std::optional<FileFacts> lookUpFacts(const std::string& path);

@@ -70,10 +70,11 @@ TEST(TextAndPaths, SwapRoot) {
         {"D:\\src\\a\\x.txt", "d:\\src\\", "E:\\dst\\", "D:\\src\\a\\x.txt"},
         {"D:\\src\\a\\x.txt", "", "E:\\", "D:\\src\\a\\x.txt"},
         {"", "D:\\", "E:\\", ""},
-        {"x\\a\\x\\b", "x\\", "y\\", "y\\a\\y\\b"},
+        // Only the leading root is replaced: the same text further in is part of a name.
+        {"x\\a\\x\\b", "x\\", "y\\", "y\\a\\x\\b"},
+        {"L\\HTML\\index.htm", "L", "R", "R\\HTML\\index.htm"},
+        {"Q\\L\\x.txt", "L\\", "R\\", "Q\\L\\x.txt"},
         {"D:\\Lumbrix源码项\\a\\x.txt", "D:\\Lumbrix源码项\\", "F:\\Lumbrix源码项\\", "F:\\Lumbrix源码项\\a\\x.txt"},
-        // The trail byte 5C of 乗 followed by "a\" must not be found as "\a\".
-        {"D:\\" + kNo + "a\\f", "\\a\\", "\\b\\", "D:\\" + kNo + "a\\f"},
     };
     for (const Case& c : cases) EXPECT_EQ(swapRoot(c.path, c.from, c.to), c.expected) << c.path;
 }

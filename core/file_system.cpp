@@ -1,0 +1,256 @@
+#include "file_system.h"
+
+#include <cwctype>
+#include <vector>
+
+namespace {
+
+constexpr std::wstring_view kExtended = L"\\\\?\\";
+constexpr std::wstring_view kExtendedUnc = L"\\\\?\\UNC\\";
+
+bool isSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+bool isDriveLetter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
+
+std::wstring currentFolder() {
+    DWORD size = GetCurrentDirectoryW(0, nullptr);
+    std::wstring folder(size, L'\0');
+    folder.resize(GetCurrentDirectoryW(size, folder.data()));
+    return folder;
+}
+
+// The current folder of a drive, as the system keeps it per drive ("X:" alone asks for it).
+std::wstring currentFolderOfDrive(wchar_t drive) {
+    wchar_t text[3] = {drive, L':', L'\0'};
+    DWORD size = GetFullPathNameW(text, 0, nullptr, nullptr);
+    std::wstring folder(size, L'\0');
+    folder.resize(GetFullPathNameW(text, size, folder.data(), nullptr));
+    return folder;
+}
+
+// Splits an absolute path into its root (drive or share, ending with "\") and the rest.
+bool splitRoot(const std::wstring& path, std::wstring& root, std::wstring& rest) {
+    if (path.size() >= 3 && isDriveLetter(path[0]) && path[1] == L':' && path[2] == L'\\') {
+        root = std::wstring(kExtended) + path.substr(0, 3);
+        rest = path.substr(3);
+        return true;
+    }
+    if (path.size() > 2 && path[0] == L'\\' && path[1] == L'\\') {
+        std::size_t server = path.find(L'\\', 2);
+        if (server == std::wstring::npos || server == 2) return false;
+        std::size_t share = path.find(L'\\', server + 1);
+        if (share == server + 1) return false;
+        std::wstring shareRoot = path.substr(2, share == std::wstring::npos ? std::wstring::npos : share - 2);
+        root = std::wstring(kExtendedUnc) + shareRoot + L"\\";
+        rest = share == std::wstring::npos ? std::wstring() : path.substr(share + 1);
+        return true;
+    }
+    return false;
+}
+
+// The path made absolute the way the system would, but without its clean-up of names:
+// relative texts start from the current folder (or the drive's), "\x" from the current root.
+std::wstring absoluteForm(const std::wstring& path) {
+    if (path.size() >= 2 && isDriveLetter(path[0]) && path[1] == L':') {
+        if (path.size() >= 3 && path[2] == L'\\') return path;
+        return currentFolderOfDrive(path[0]) + L"\\" + path.substr(2);
+    }
+    if (path.size() >= 2 && path[0] == L'\\' && path[1] == L'\\') return path;
+    std::wstring current = currentFolder();
+    if (!path.empty() && path[0] == L'\\') {
+        std::wstring root, rest;
+        if (!splitRoot(current, root, rest)) return path;
+        return root.substr(kExtended.size()) + path.substr(1);
+    }
+    return current + L"\\" + path;
+}
+
+// "." dropped, ".." taking the last component off (never the root), empty components dropped.
+std::wstring joinedComponents(const std::wstring& rest) {
+    std::vector<std::wstring> parts;
+    std::size_t start = 0;
+    while (start <= rest.size()) {
+        std::size_t end = rest.find(L'\\', start);
+        if (end == std::wstring::npos) end = rest.size();
+        std::wstring part = rest.substr(start, end - start);
+        if (part == L"..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!part.empty() && part != L".") {
+            parts.push_back(std::move(part));
+        }
+        start = end + 1;
+    }
+    std::wstring joined;
+    for (const std::wstring& part : parts) {
+        if (!joined.empty()) joined += L'\\';
+        joined += part;
+    }
+    return joined;
+}
+
+UINT codePage() { return GetACP(); }
+
+DWORD wideToAnsiFlags() { return codePage() == CP_UTF8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS; }
+
+}  // namespace
+
+std::optional<std::wstring> toWide(std::string_view text) {
+    if (text.empty()) return std::wstring();
+    int length = MultiByteToWideChar(codePage(), MB_ERR_INVALID_CHARS, text.data(), int(text.size()), nullptr, 0);
+    if (length <= 0) return std::nullopt;
+    std::wstring wide(length, L'\0');
+    MultiByteToWideChar(codePage(), MB_ERR_INVALID_CHARS, text.data(), int(text.size()), wide.data(), length);
+    return wide;
+}
+
+std::optional<std::string> toAnsi(std::wstring_view text) {
+    if (text.empty()) return std::string();
+    BOOL usedDefault = FALSE;
+    BOOL* usedDefaultFlag = codePage() == CP_UTF8 ? nullptr : &usedDefault;
+    int length = WideCharToMultiByte(codePage(), wideToAnsiFlags(), text.data(), int(text.size()), nullptr, 0,
+                                     nullptr, usedDefaultFlag);
+    if (length <= 0 || usedDefault) return std::nullopt;
+    std::string ansi(length, '\0');
+    WideCharToMultiByte(codePage(), wideToAnsiFlags(), text.data(), int(text.size()), ansi.data(), length, nullptr,
+                        nullptr);
+    return ansi;
+}
+
+std::optional<std::wstring> extendedPath(std::string_view path) {
+    std::optional<std::wstring> wide = toWide(path);
+    if (!wide || wide->empty()) return std::nullopt;
+    std::wstring text = std::move(*wide);
+    // Already in the extended form: read it as the plain absolute path it stands for.
+    if (text.starts_with(kExtendedUnc)) {
+        text = L"\\\\" + text.substr(kExtendedUnc.size());
+    } else if (text.starts_with(kExtended)) {
+        text.erase(0, kExtended.size());
+    }
+    for (wchar_t& c : text) {
+        if (c == L'/') c = L'\\';
+    }
+    std::wstring root, rest;
+    if (!splitRoot(absoluteForm(text), root, rest)) return std::nullopt;
+    return root + joinedComponents(rest);
+}
+
+DWORD attributesOf(std::string_view path) {
+    std::optional<std::wstring> extended = extendedPath(path);
+    return extended ? GetFileAttributesW(extended->c_str()) : INVALID_FILE_ATTRIBUTES;
+}
+
+std::optional<FileFacts> lookUpFacts(std::string_view path) {
+    std::optional<std::wstring> extended = extendedPath(path);
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!extended || !GetFileAttributesExW(extended->c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+    FileFacts facts;
+    facts.attributes = data.dwFileAttributes;
+    facts.size = (std::int64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    facts.lastWrite = data.ftLastWriteTime;
+    return facts;
+}
+
+std::optional<std::string> nameOnDisk(std::string_view path) {
+    std::optional<std::wstring> extended = extendedPath(path);
+    if (!extended || extended->find_first_of(L"*?", kExtended.size()) != std::wstring::npos) return std::nullopt;
+    if (extended->back() == L'\\') return std::nullopt;  // a drive or share root has no name
+    WIN32_FIND_DATAW data;
+    FindHandle find(
+        FindFirstFileExW(extended->c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr, 0));
+    if (!find) return std::nullopt;
+    return toAnsi(data.cFileName);
+}
+
+bool createFolder(std::string_view path) {
+    std::optional<std::wstring> extended = extendedPath(path);
+    return extended && CreateDirectoryW(extended->c_str(), nullptr);
+}
+
+bool removeFolder(std::string_view path) {
+    std::optional<std::wstring> extended = extendedPath(path);
+    return extended && RemoveDirectoryW(extended->c_str());
+}
+
+bool deleteFile(std::string_view path) {
+    std::optional<std::wstring> extended = extendedPath(path);
+    return extended && DeleteFileW(extended->c_str());
+}
+
+bool setAttributes(std::string_view path, DWORD attributes) {
+    std::optional<std::wstring> extended = extendedPath(path);
+    return extended && SetFileAttributesW(extended->c_str(), attributes);
+}
+
+bool moveEntry(std::string_view from, std::string_view to, bool replace) {
+    std::optional<std::wstring> source = extendedPath(from), target = extendedPath(to);
+    DWORD flags = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
+    return source && target && MoveFileExW(source->c_str(), target->c_str(), flags);
+}
+
+FileHandle openFile(std::string_view path, DWORD access, DWORD share, DWORD disposition, DWORD flags) {
+    std::optional<std::wstring> extended = extendedPath(path);
+    if (!extended) return FileHandle();
+    return FileHandle(CreateFileW(extended->c_str(), access, share, nullptr, disposition, flags, nullptr));
+}
+
+std::optional<FileIdentity> identityOfWide(const std::wstring& extended) {
+    FileHandle handle(CreateFileW(extended.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!handle || !GetFileInformationByHandle(handle.get(), &info)) return std::nullopt;
+    return FileIdentity{info.dwVolumeSerialNumber, (ULONGLONG(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
+std::optional<FileIdentity> identityOf(std::string_view path) {
+    std::optional<std::wstring> extended = extendedPath(path);
+    return extended ? identityOfWide(*extended) : std::nullopt;
+}
+
+std::wstring childPath(const std::wstring& extendedFolder, const wchar_t* name) {
+    std::wstring path = extendedFolder;
+    if (path.empty() || path.back() != L'\\') path += L'\\';
+    return path += name;
+}
+
+FolderListing::FolderListing(std::string_view folder) {
+    std::optional<std::wstring> extended = extendedPath(folder);
+    if (extended) open(*extended);
+}
+
+FolderListing::FolderListing(const std::wstring& extendedFolder) { open(extendedFolder); }
+
+void FolderListing::open(const std::wstring& extendedFolder) {
+    std::wstring pattern = childPath(extendedFolder, L"*");
+    find_ = FindHandle(FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data_, FindExSearchNameMatch, nullptr,
+                                        FIND_FIRST_EX_LARGE_FETCH));
+    first_ = find_.valid();
+}
+
+bool FolderListing::next() {
+    for (;;) {
+        if (first_) {
+            first_ = false;
+        } else if (!find_ || !FindNextFileW(find_.get(), &data_)) {
+            find_.reset();
+            return false;
+        }
+        const wchar_t* name = data_.cFileName;
+        bool pseudo = name[0] == L'.' && (name[1] == L'\0' || (name[1] == L'.' && name[2] == L'\0'));
+        if (!pseudo) return true;
+    }
+}
+
+FileFacts FolderListing::facts() const {
+    FileFacts facts;
+    facts.attributes = data_.dwFileAttributes;
+    facts.size = (std::int64_t(data_.nFileSizeHigh) << 32) | data_.nFileSizeLow;
+    facts.lastWrite = data_.ftLastWriteTime;
+    return facts;
+}
+
+bool FolderListing::ansiName(std::string& name) const {
+    std::optional<std::string> ansi = toAnsi(data_.cFileName);
+    if (!ansi) return false;
+    name = std::move(*ansi);
+    return true;
+}

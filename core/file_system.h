@@ -1,0 +1,90 @@
+#pragma once
+// The one door to the file system. Paths are the program's own texts (ANSI, system code
+// page); each is converted strictly to UTF-16 and handed to the wide functions in its
+// extended-length form (\\?\C:\..., \\?\UNC\server\share\...). So a name ending in dots or
+// spaces is itself, no best-fit letter ever stands in for another, and length is no limit.
+// A text that is not valid in the code page names nothing: every call then fails.
+#include <windows.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "win_handles.h"
+
+// What a listing or a lookup tells about one entry.
+struct FileFacts {
+    DWORD attributes = 0;
+    std::int64_t size = 0;
+    FILETIME lastWrite{};
+};
+
+// Strict conversions: nothing when a character has no exact counterpart.
+std::optional<std::wstring> toWide(std::string_view text);
+std::optional<std::string> toAnsi(std::wstring_view text);
+
+// The extended-length form of the absolute path; "." and ".." components resolved, a trailing
+// separator dropped (except after a drive or share root). Nothing for an empty or invalid text.
+std::optional<std::wstring> extendedPath(std::string_view path);
+
+// INVALID_FILE_ATTRIBUTES when the path cannot be looked up. A link is reported as the link
+// (reparse attribute), not as what it points to, whatever the trailing separator.
+DWORD attributesOf(std::string_view path);
+std::optional<FileFacts> lookUpFacts(std::string_view path);
+
+// The entry's own name as the folder holds it, when an entry answers to the path's last
+// component and its name can be written in the code page. On a file system that ignores
+// case this may differ from the path's spelling; the caller compares byte for byte.
+std::optional<std::string> nameOnDisk(std::string_view path);
+
+// The plain operations, each true on success.
+bool createFolder(std::string_view path);
+bool removeFolder(std::string_view path);
+bool deleteFile(std::string_view path);
+bool setAttributes(std::string_view path, DWORD attributes);
+// Renames; with replace an existing file at to is replaced in one step.
+bool moveEntry(std::string_view from, std::string_view to, bool replace);
+FileHandle openFile(std::string_view path, DWORD access, DWORD share, DWORD disposition, DWORD flags);
+
+// Volume serial and file index: which physical entry a path leads to (links followed).
+struct FileIdentity {
+    DWORD volume = 0;
+    ULONGLONG index = 0;
+    bool operator==(const FileIdentity&) const = default;
+    auto operator<=>(const FileIdentity&) const = default;
+};
+std::optional<FileIdentity> identityOf(std::string_view path);
+std::optional<FileIdentity> identityOfWide(const std::wstring& extended);
+
+// The entries of one folder, "." and ".." left out, in the order the file system gives them.
+class FolderListing {
+public:
+    explicit FolderListing(std::string_view folder);
+    explicit FolderListing(const std::wstring& extendedFolder);
+    FolderListing(const FolderListing&) = delete;
+    FolderListing& operator=(const FolderListing&) = delete;
+
+    // Moves to the next entry; false at the end (or when the folder could not be listed).
+    bool next();
+
+    const WIN32_FIND_DATAW& data() const { return data_; }
+    const wchar_t* wideName() const { return data_.cFileName; }
+    DWORD attributes() const { return data_.dwFileAttributes; }
+    bool isFolder() const { return (data_.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
+    bool isLink() const { return (data_.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0; }
+    FileFacts facts() const;
+    // The entry's name in the code page; false (and name untouched) when it cannot be
+    // written there exactly.
+    bool ansiName(std::string& name) const;
+
+private:
+    void open(const std::wstring& extendedFolder);
+
+    FindHandle find_;
+    WIN32_FIND_DATAW data_{};
+    bool first_ = false;
+};
+
+// The extended path of a folder's entry: folder + "\" + name.
+std::wstring childPath(const std::wstring& extendedFolder, const wchar_t* name);
