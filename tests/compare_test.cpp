@@ -10,6 +10,7 @@
 #include "compare_pass.h"
 #include "file_record.h"
 #include "memory_window.h"
+#include "pass_roots.h"
 #include "paths.h"
 #include "scan.h"
 #include "temp_tree.h"
@@ -243,6 +244,87 @@ TEST_F(Compare, MissingRoots) {
         if (c.message == kLeftFolderMissing) EXPECT_TRUE(caches.leftFiles.empty());
         else EXPECT_TRUE(caches.rightFiles.empty());
     }
+}
+
+// Entries whose names the code page cannot hold are not compared, and the closing message
+// says how many were left out, below its usual first line.
+TEST_F(Compare, EntriesLeftOutForTheirNamesAreCountedInTheClosingMessage) {
+    writeFileAt(extendedOf(left, L"\uAC00.txt"));
+    writeFileAt(extendedOf(right, L"\uB098.txt"));
+    writeFileAt(extendedOf(right, L"Stra\u00DFe\\a.txt"));
+    both("same.txt");
+    run();
+    EXPECT_EQ(leftRows(), Rows{});
+    EXPECT_EQ(rightRows(), Rows{});
+    EXPECT_EQ(message(), std::string(kNothingToCopy) + "\r\n" + leftOutLine(4));
+    EXPECT_EQ(leftOutLine(4), "另有4项的名称无法用本机的代码页表示，未作比较。");
+
+    put(left, "new.txt", "n");
+    caches.clear();
+    leftList.deleteAllRows();
+    run();
+    EXPECT_EQ(leftRows(), Rows{"new.txt"});
+    EXPECT_EQ(message(), std::string(kCompareDone) + "\r\n" + leftOutLine(4));
+
+    // With every such entry gone the message is the plain one again.
+    caches.clear();
+    removeTreeAt(extendedOf(right, L"Stra\u00DFe"));
+    DeleteFileW(extendedOf(left, L"\uAC00.txt").c_str());
+    DeleteFileW(extendedOf(right, L"\uB098.txt").c_str());
+    leftList.deleteAllRows();
+    run();
+    EXPECT_EQ(message(), kCompareDone);
+}
+
+// Roots of which one lies inside the other, or that are one folder, are refused before
+// anything is scanned or listed, however the folder is spelled.
+TEST_F(Compare, OverlappingRootsAreRefused) {
+    both("a.txt");
+    put(left, "sub\\b.txt", "b");
+    std::string sub = left + "sub\\";
+    std::string upper = left;
+    CharUpperA(upper.data());
+    char current[MAX_PATH];
+    GetCurrentDirectoryA(MAX_PATH, current);
+    ASSERT_TRUE(SetCurrentDirectoryA(tree.root().c_str()));
+    std::string alias = tree.path("alias");
+    bool links = makeFolderLink(left.substr(0, left.size() - 1), alias);
+    struct Case {
+        std::string leftRoot, rightRoot;
+        bool refused;
+    } cases[] = {
+        {left, sub, true},                                  // right inside left
+        {sub, left, true},                                  // left inside right
+        {left, left, true},                                 // one folder
+        {left, upper, true},                                // one folder spelled in capitals
+        {left, left.substr(2), true},                       // without its drive: \...\L\ on this drive
+        {"L", "L\\sub", true},                              // relative to the current folder
+        {links ? alias : left, links ? sub : left, true},   // through a link
+        {left, right, false},
+        {"L", "L2", false},                                 // one text begins the other, folders apart
+    };
+    tree.folder("L2");
+    for (const Case& c : cases) {
+        caches.clear();
+        leftList.deleteAllRows();
+        rightList.deleteAllRows();
+        window.messages.clear();
+        window.leftRoot = c.leftRoot;
+        window.rightRoot = c.rightRoot;
+        window.leftLabel = window.rightLabel = "untouched";
+        run();
+        std::string which = c.leftRoot + " | " + c.rightRoot;
+        if (c.refused) {
+            EXPECT_EQ(window.messages, Rows{kRootsOverlap}) << which;
+            EXPECT_EQ(leftList.rowCount() + rightList.rowCount(), 0) << which;
+            EXPECT_TRUE(caches.leftFiles.empty() && caches.rightFiles.empty()) << which;
+            EXPECT_EQ(window.leftLabel, "untouched") << which;
+        } else {
+            EXPECT_NE(message(), kRootsOverlap) << which;
+        }
+        EXPECT_EQ(window.comparePeriod, 0) << which;
+    }
+    SetCurrentDirectoryA(current);
 }
 
 }  // namespace

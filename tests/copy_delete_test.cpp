@@ -12,7 +12,6 @@
 #include "safe_copy.h"
 #include "delete_pass.h"
 #include "memory_window.h"
-#include "platform_functions.h"
 #include "temp_tree.h"
 #include "two_trees.h"
 
@@ -31,6 +30,15 @@ std::vector<std::string> entriesOf(const std::string& folder) {
     } while (FindNextFileA(find, &data));
     FindClose(find);
     return names;
+}
+
+// The helper program beside this test's exe.
+std::string helperCommand(const std::string& arguments) {
+    char self[MAX_PATH];
+    GetModuleFileNameA(nullptr, self, MAX_PATH);
+    std::string path = self;
+    path = path.substr(0, path.rfind('\\') + 1) + "pass_helper.exe";
+    return "\"" + path + "\" " + arguments;
 }
 
 class Passes : public ::testing::Test, protected TwoTrees {
@@ -167,10 +175,8 @@ TEST_F(Passes, KilledCopyLeavesTargetWhole) {
     std::string first(24 << 20, 'a'), second(16 << 20, 'b');
     std::string a = tree.file("a.bin", first), b = tree.file("b.bin", second);
     std::string target = tree.file("target.bin", "old");
-    char self[MAX_PATH];
-    GetModuleFileNameA(nullptr, self, MAX_PATH);
     for (DWORD delay : {40u, 120u, 260u}) {
-        std::string command = std::string("\"") + self + "\" --copy-forever \"" + a + "\" \"" + b + "\" \"" + target + "\"";
+        std::string command = helperCommand("--copy-forever \"" + a + "\" \"" + b + "\" \"" + target + "\"");
         STARTUPINFOA si{};
         si.cb = sizeof si;
         PROCESS_INFORMATION pi{};
@@ -233,32 +239,218 @@ TEST_F(Passes, DeleteWithNothingCheckedChangesNothing) {
     EXPECT_EQ(window.messages, (Rows{kDeleteLeftDone, kDeleteLeftDone}));
 }
 
+// A folder link, as a row or inside a folder being deleted, is removed itself where the system
+// allows it (not under Wine) and never entered: what it points to stays whole.
 TEST_F(Passes, DeleteNeverEntersAFolderLink) {
-    std::string outside = tree.file("outside\\precious.txt", "keep me");
-    std::string doomed = tree.folder("L\\doomed");
-    tree.file("L\\doomed\\a.txt");
-    if (!makeFolderLink(tree.path("outside"), doomed + "link")) GTEST_SKIP() << "no folder links here";
-    row(leftList, doomed, 1);
-    deleteCheckedRows(context, Side::left, kDeleteLeftDone);
+    TempTree outsideTree;  // outlives the links into it
+    std::string outside = outsideTree.file("precious.txt", "keep me");
+    std::string target = outsideTree.root().substr(0, outsideTree.root().size() - 1);
+    std::string holder = tree.folder("R\\holder");
+    tree.file("R\\holder\\a.txt");
+    if (!makeFolderLink(target, holder + "inner") || !makeFolderLink(target, right + "ext")) {
+        GTEST_SKIP() << "no folder links here";
+    }
+    row(rightList, right + "ext\\", 1);
+    row(rightList, holder, 1);
+    deleteCheckedRows(context, Side::right, kDeleteRightDone);
     EXPECT_EQ(readFile(outside), "keep me");
-    EXPECT_FALSE(exists(doomed + "a.txt"));
+    EXPECT_FALSE(exists(holder + "a.txt"));
+    // Each row reads "ok" exactly when its entry went, and a row that stays reads "no".
+    bool linkGone = !exists(right + "ext"), holderGone = !exists(holder);
+    Rows expected;
+    if (!linkGone) expected.push_back("no");
+    if (!holderGone) expected.push_back("no");
+    EXPECT_EQ(results(rightList), expected);
+}
+
+// A delete acts on an entry only when its name on disk is the row's name byte for byte:
+// trailing dots and spaces are part of a name, another spelling is another entry, a folder
+// row never removes a file.
+TEST_F(Passes, DeleteReachesExactlyTheEntryItsRowNames) {
+    std::string plain = tree.file("R\\a", "plain");
+    writeFileAt(extendedOf(right + "a."), "dot");
+    writeFileAt(extendedOf(right + "docs.\\x.txt"));
+    std::string docs = tree.file("R\\docs\\y.txt");
+    writeFileAt(extendedOf(right, L"g\u00E2teau.txt"), "accent");
+    std::string gateau = tree.file("R\\gateau.txt", "plain");
+    std::string lower = tree.file("R\\xt_tcpmss.h");
+    std::string file = tree.file("R\\plain.txt");
+    struct Case {
+        std::string row, result;
+    } cases[] = {
+        {right + "a.", "ok"},
+        {right + "docs.\\", "ok"},
+        {right + "gateau.txt", "ok"},     // the real gateau.txt, not gâteau.txt
+        {right + "xt_TCPMSS.h", "no"},    // another spelling answers
+        {right + "DOCS\\", "no"},
+        {right + "Docs\\y.txt", "no"},    // a folder on the way spelled otherwise
+        {right + "plain.txt\\", "no"},    // a folder row; a file stands there
+    };
+    for (const Case& c : cases) row(rightList, c.row, 1);
+    deleteCheckedRows(context, Side::right, kDeleteRightDone);
+    Rows remaining;
+    for (const Case& c : cases) {
+        if (c.result == "no") remaining.push_back(c.row);
+    }
+    EXPECT_EQ(rightList.names(), remaining);
+    EXPECT_EQ(results(rightList), Rows(remaining.size(), "no"));
+    EXPECT_EQ(entriesAt(extendedOf(right)),
+              (std::vector<std::wstring>{L"a", L"docs", L"g\u00E2teau.txt", L"plain.txt", L"xt_tcpmss.h"}));
+    EXPECT_EQ(readFile(plain), "plain");
+    EXPECT_TRUE(exists(docs) && exists(lower) && exists(file));
+}
+
+// A folder goes whole, emptied by the true names of its content at any depth.
+TEST_F(Passes, DeleteEmptiesFoldersByTrueNamesAtAnyDepth) {
+    std::string big = tree.folder("R\\big");
+    std::string deep;
+    for (int i = 0; i < 30; ++i) deep += "folder-of-twenty-one\\";
+    writeFileAt(extendedOf(big + deep + "far.txt"));
+    writeFileAt(extendedOf(big, L"\uAC00.txt"));
+    writeFileAt(extendedOf(big, L"Stra\u00DFe\\b.txt"));
+    writeFileAt(extendedOf(big + "x. "));
+    std::string deepFile = big + deep.substr(0, 21 * 14) + "long.txt";  // a row longer than MAX_PATH
+    writeFileAt(extendedOf(deepFile));
+    ASSERT_GT(deepFile.size(), std::size_t(MAX_PATH));
+    row(rightList, deepFile, 1);
+    row(rightList, big, 1);
+    deleteCheckedRows(context, Side::right, kDeleteRightDone);
+    EXPECT_EQ(rightList.rowCount(), 0);
+    EXPECT_FALSE(existsAt(extendedOf(big)));
+}
+
+// Copies land exactly where their rows say: names ending in dots, paths beyond MAX_PATH,
+// double-byte folder names whose trail byte is "\" (淺 is 9C 5C) without any stray folder.
+TEST_F(Passes, CopyReachesExactTargets) {
+    writeFileAt(extendedOf(left + "a."), "dot");
+    std::string a = tree.file("L\\a", "plain");
+    writeFileAt(extendedOf(left + "docs.\\x.txt"), "x");
+    std::string deep;
+    for (int i = 0; i < 30; ++i) deep += "folder-of-twenty-one\\";
+    writeFileAt(extendedOf(left + deep + "far.txt"), "far");
+    std::string pale = tree.folder("L\\淺色\\sub");
+    std::string paleFile = tree.file("L\\淺色\\f.txt", "pale");
+    row(leftList, left + "a.");
+    row(leftList, a);
+    row(leftList, left + "docs.\\x.txt");
+    row(leftList, left + deep + "far.txt");
+    row(leftList, pale);
+    row(leftList, paleFile);
+    copyLeftToRight(context);
+    EXPECT_EQ(results(leftList), Rows(6, "ok"));
+    EXPECT_EQ(entriesAt(extendedOf(right)),
+              (std::vector<std::wstring>{L"a", L"a.", L"docs.", L"folder-of-twenty-one", L"\u6DFA\u8272"}));
+    EXPECT_EQ(readFile(right + "a"), "plain");
+    EXPECT_TRUE(existsAt(extendedOf(right + deep + "far.txt")));
+    EXPECT_EQ(readFile(right + "淺色\\f.txt"), "pale");
+    EXPECT_TRUE(exists(right + "淺色\\sub"));
+
+    // Every row copied has its counterpart now.
+    leftList.deleteAllRows();
+    compareFolders(context);
+    EXPECT_EQ(leftList.rowCount(), 0);
+    EXPECT_EQ(rightList.rowCount(), 0);
+}
+
+// A folder row reads "ok" only when a folder stands at its target afterwards; like any folder
+// row that cannot be made it keeps its text.
+TEST_F(Passes, FileStandingWhereAFolderBelongsBlocksItsRows) {
+    tree.folder("L\\sub");
+    std::string inner = tree.file("L\\sub\\f.txt", "new");
+    std::string blocker = tree.file("R\\sub", "a file");
+    row(leftList, left + "sub\\");
+    row(leftList, inner);
+    copyLeftToRight(context);
+    EXPECT_EQ(results(leftList), (Rows{"", "no"}));
+    EXPECT_EQ(readFile(blocker), "a file");
+}
+
+// A file that happens to bear the copy's temporary name (say from a run cut off earlier) is
+// never touched: the copy takes another name.
+TEST_F(Passes, CopyNeverTakesTheNameOfAnExistingFile) {
+    std::string source = tree.file("L\\a.txt", "new");
+    std::string target = tree.file("R\\a.txt", "old");
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    std::string command = helperCommand("--copy-once \"" + source + "\" \"" + target + "\"");
+    ASSERT_TRUE(CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr, &si, &pi));
+    Rows squatters;
+    for (int n = 0; n < 4; ++n) {
+        char name[48];
+        wsprintfA(name, "~vlc%lx-%x.tmp", pi.dwProcessId, n);
+        squatters.push_back(tree.file(std::string("R\\") + name, "mine " + std::to_string(n)));
+    }
+    ResumeThread(pi.hThread);
+    WaitForSingleObject(pi.hProcess, 30000);
+    DWORD code = 99;
+    GetExitCodeProcess(pi.hProcess, &code);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+    EXPECT_EQ(code, 0u);
+    EXPECT_EQ(readFile(target), "new");
+    for (int n = 0; n < 4; ++n) EXPECT_EQ(readFile(squatters[n]), "mine " + std::to_string(n));
+    EXPECT_EQ(entriesOf(right).size(), 5u);
+}
+
+// The copy takes the left's spelling, for files and the folders on the way, so that the next
+// comparison finds every pair.
+TEST_F(Passes, CopyGivesTheRightEntryTheLeftsSpelling) {
+    std::string report = tree.file("L\\Report.doc", "new");
+    std::string inner = tree.file("L\\Docs\\Inner\\a.txt", "a");
+    tree.file("R\\report.doc", "old");
+    tree.file("R\\docs\\inner\\a.txt", "old a");
+    tree.file("R\\docs\\kept.txt", "kept");
+    row(leftList, report);
+    row(leftList, inner);
+    copyLeftToRight(context);
+    EXPECT_EQ(results(leftList), (Rows{"ok", "ok"}));
+    EXPECT_EQ(entriesAt(extendedOf(right)), (std::vector<std::wstring>{L"Docs", L"Report.doc"}));
+    EXPECT_EQ(entriesAt(extendedOf(right + "Docs")), (std::vector<std::wstring>{L"Inner", L"kept.txt"}));
+    EXPECT_EQ(readFile(right + "Report.doc"), "new");
+    EXPECT_EQ(readFile(right + "Docs\\Inner\\a.txt"), "a");
+
+    leftList.deleteAllRows();
+    compareFolders(context);
+    EXPECT_EQ(leftList.rowCount(), 0);
+    EXPECT_EQ(columnOf(rightList, 0), Rows{right + "Docs\\kept.txt"});
+}
+
+// On a tree that tells case apart, an entry of another spelling on the right is the
+// counterpart of the left's own entry of that spelling: neither replaced nor renamed.
+TEST_F(Passes, CopyLeavesTheCounterpartOfAnotherSpellingAlone) {
+    std::string unixLeft = unixPathOf(left), unixRight = unixPathOf(right);
+    if (unixLeft.empty()) GTEST_SKIP() << "needs a host file system that tells case apart";
+    runHostCommand("printf upper > '" + unixLeft + "xt_MARK.h'; printf lower > '" + unixLeft + "xt_mark.h'; printf lower > '" +
+                   unixRight + "xt_mark.h'");
+    row(leftList, left + "xt_MARK.h");
+    copyLeftToRight(context);
+    std::vector<std::wstring> names = entriesAt(extendedOf(right));
+    if (names.size() == 2) {  // the system could make the file under its own name
+        EXPECT_EQ(results(leftList), Rows{"ok"});
+        EXPECT_EQ(names, (std::vector<std::wstring>{L"xt_MARK.h", L"xt_mark.h"}));
+    } else {
+        EXPECT_EQ(results(leftList), Rows{"no"});
+        EXPECT_EQ(names, std::vector<std::wstring>{L"xt_mark.h"});
+    }
+    EXPECT_EQ(readFile(right + "xt_mark.h"), "lower");
 }
 
 TEST(RemoveFolderTree, RefusesEmptyTextsAndDriveRoots) {
-    for (const char* path : {"", "   ", "C:", "C:\\", "  c:\\", "Z:"}) EXPECT_FALSE(removeFolderTree(path)) << path;
+    // "Z:" and "Z:." name the current folder of Z: (this test's own folder under Wine).
+    for (const char* path : {"", "   ", "C:", "C:\\", "  c:\\", "Z:", "Z:.", "\\"}) EXPECT_FALSE(removeFolderTree(path)) << path;
     EXPECT_TRUE(exists("C:\\windows"));
 }
 
 // A system function that cannot be found ends the process with -1 after an error box that
 // names library and function.
 TEST(PlatformFunctions, AMissingFunctionIsFatalAndNamed) {
-    char self[MAX_PATH];
-    GetModuleFileNameA(nullptr, self, MAX_PATH);
-    std::string command = std::string("\"") + self + "\" --require-missing";
+    std::string command = helperCommand("--require-missing");
     STARTUPINFOA si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
-    ASSERT_TRUE(CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+    ASSERT_TRUE(CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        << GetLastError() << " " << command;
     std::string shown;
     for (int i = 0; i < 1000 && WaitForSingleObject(pi.hProcess, 10) == WAIT_TIMEOUT; ++i) {
         HWND box = FindWindowA("#32770", "错误");
@@ -280,17 +472,3 @@ TEST(PlatformFunctions, AMissingFunctionIsFatalAndNamed) {
 }
 
 }  // namespace
-
-// Started by KilledCopyLeavesTargetWhole: replaces the target by one source, then the other,
-// until killed.
-int main(int argc, char** argv) {
-    if (argc == 2 && std::strcmp(argv[1], "--require-missing") == 0) {
-        requireFunction("kernel32.dll", "NoSuchFunctionHere");
-        return 0;
-    }
-    if (argc == 5 && std::strcmp(argv[1], "--copy-forever") == 0) {
-        for (int i = 0;; ++i) replaceWithCopy(argv[2 + i % 2], argv[4]);
-    }
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -222,6 +222,63 @@ TEST(LinkScan, FolderLinkLoopEndsAndOutsideLinkIsScanned) {
     EXPECT_EQ(folders, (std::vector<std::string>{"a\\", "out\\"}));
 }
 
+TEST(LinkScan, LinkToASiblingIsWalkedAndHidesNothing) {
+    TempTree tree;
+    tree.file("zzz\\f.txt");
+    if (!makeFolderLink(tree.path("zzz"), tree.path("alias"))) GTEST_SKIP() << "the host cannot make folder links";
+    std::string root = tree.root();
+    TreeScan scan = scanTree(root);
+    std::vector<std::string> files = relativeTo(tree.root(), scan.files);
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"alias\\f.txt", "zzz\\f.txt"}));
+    std::vector<std::string> folders = relativeTo(tree.root(), scan.folders);
+    std::sort(folders.begin(), folders.end());
+    EXPECT_EQ(folders, (std::vector<std::string>{"alias\\", "zzz\\"}));
+}
+
+// A name the code page cannot hold exactly is never listed under another name (a best-fit
+// letter or "?"): it is left out and counted, a folder with everything in it.
+TEST_F(ScanTest, NamesOutsideTheCodePageAreLeftOutAndCounted) {
+    writeFileAt(extendedOf(tree.root(), L"g\u00E2teau.txt"), "accent");
+    tree.file("gateau.txt", "plain");
+    writeFileAt(extendedOf(tree.root(), L"Stra\u00DFe\\a.txt"));
+    writeFileAt(extendedOf(tree.root(), L"Stra\u00DFe\\deep\\b.txt"));
+    writeFileAt(extendedOf(tree.root(), L"\uAC00.txt"));
+    writeFileAt(extendedOf(tree.root(), L"ok\\\uB098.txt"));
+    std::string root = tree.root();
+    TreeScan scan = scanTree(root);
+    EXPECT_EQ(relativeTo(tree.root(), scan.files), std::vector<std::string>{"gateau.txt"});
+    ASSERT_EQ(scan.facts.size(), 1u);
+    EXPECT_EQ(scan.facts[0].size, 5);
+    EXPECT_EQ(relativeTo(tree.root(), scan.folders), std::vector<std::string>{"ok\\"});
+    // gâteau.txt, 가.txt, 나.txt, and Straße with a.txt, deep and b.txt
+    EXPECT_EQ(scan.leftOut, 7u);
+}
+
+// Names ending in dots or spaces are entries of their own, and depth is no limit.
+TEST_F(ScanTest, TrailingDotsAndSpacesAndLongPathsAreListedAsTheyAre) {
+    tree.file("a", "plain");
+    writeFileAt(extendedOf(tree.path("a.")), "dot");
+    writeFileAt(extendedOf(tree.path("b ")), "space!");
+    writeFileAt(extendedOf(tree.path("docs.\\x.txt")));
+    tree.file("docs\\y.txt");
+    std::string deep;
+    for (int i = 0; i < 30; ++i) deep += "folder-of-twenty-one\\";  // 630 bytes below the root
+    writeFileAt(extendedOf(tree.path(deep + "far.txt")), "far away");
+    std::string root = tree.root();
+    TreeScan scan = scanTree(root);
+    ASSERT_EQ(scan.files.size(), scan.facts.size());
+    std::vector<std::pair<std::string, std::int64_t>> files;
+    for (std::size_t i = 0; i < scan.files.size(); ++i) {
+        files.emplace_back(relativeTo(tree.root(), {scan.files[i]})[0], scan.facts[i].size);
+    }
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::pair<std::string, std::int64_t>>{
+                         {"a", 5}, {"a.", 3}, {"b ", 6}, {"docs.\\x.txt", 1}, {"docs\\y.txt", 1}, {deep + "far.txt", 8}}));
+    EXPECT_EQ(scan.folders.size(), 2u + 30u);
+    EXPECT_EQ(scan.leftOut, 0u);
+}
+
 // The expected day number computed by the system's own date routines.
 double oleDate(std::uint64_t fileTime) {
     FILETIME utc{static_cast<DWORD>(fileTime), static_cast<DWORD>(fileTime >> 32)}, local;

@@ -1,6 +1,8 @@
 #include "temp_tree.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cwchar>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -98,43 +100,85 @@ void setReadOnly(const std::string& path, bool readOnly) {
     SetFileAttributesA(path.c_str(), readOnly ? (a | FILE_ATTRIBUTE_READONLY) : (a & ~FILE_ATTRIBUTE_READONLY));
 }
 
-void removeTree(const std::string& path) {
-    std::string folder = path;
-    if (endsWithBackslash(folder)) folder.pop_back();
-    DWORD a = GetFileAttributesA(folder.c_str());
-    if (a == INVALID_FILE_ATTRIBUTES) {
-        // A link whose target is gone still has to go.
-        std::string unix = unixPathOf(folder);
-        if (!unix.empty()) runHostCommand("rm -f '" + unix + "'");
-        return;
-    }
+void removeTreeAt(const std::wstring& path) {
+    DWORD a = GetFileAttributesW(path.c_str());
+    if (a == INVALID_FILE_ATTRIBUTES) return;
     if (a & FILE_ATTRIBUTE_REPARSE_POINT) {
         // A link goes, never what it points to. Wine cannot remove a Unix symlink through
         // Win32, so the host removes it there.
-        if (!RemoveDirectoryA(folder.c_str()) && !DeleteFileA(folder.c_str())) {
-            std::string unix = unixPathOf(folder);
+        if (!RemoveDirectoryW(path.c_str()) && !DeleteFileW(path.c_str())) {
+            std::string unix = unixPathOf(path);
             if (!unix.empty()) runHostCommand("rm -f '" + unix + "'");
         }
         return;
     }
+    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
     if (!(a & FILE_ATTRIBUTE_DIRECTORY)) {
-        SetFileAttributesA(folder.c_str(), FILE_ATTRIBUTE_NORMAL);
-        DeleteFileA(folder.c_str());
+        DeleteFileW(path.c_str());
         return;
     }
-    WIN32_FIND_DATAA data;
-    HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &data);
-    std::vector<std::string> entries;
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
-            if (std::strcmp(data.cFileName, ".") && std::strcmp(data.cFileName, ".."))
-                entries.push_back(folder + "\\" + data.cFileName);
-        } while (FindNextFileA(find, &data));
-        FindClose(find);
+    for (const std::wstring& name : entriesAt(path)) removeTreeAt(path + L"\\" + name);
+    RemoveDirectoryW(path.c_str());
+}
+
+namespace {
+
+std::wstring widen(const std::string& text) {
+    int n = MultiByteToWideChar(CP_ACP, 0, text.data(), int(text.size()), nullptr, 0);
+    std::wstring wide(n, L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text.data(), int(text.size()), wide.data(), n);
+    return wide;
+}
+
+}  // namespace
+
+void removeTree(const std::string& path) {
+    std::wstring folder = extendedOf(path);
+    if (folder.back() == L'\\') folder.pop_back();
+    if (GetFileAttributesW(folder.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        // A link whose target is gone still has to go.
+        std::string unix = unixPathOf(path);
+        if (!unix.empty()) runHostCommand("rm -f '" + (unix.back() == '/' ? unix.substr(0, unix.size() - 1) : unix) + "'");
+        return;
     }
-    for (const std::string& e : entries) removeTree(e);
-    SetFileAttributesA(folder.c_str(), FILE_ATTRIBUTE_NORMAL);
-    RemoveDirectoryA(folder.c_str());
+    removeTreeAt(folder);
+}
+
+std::wstring extendedOf(const std::string& path) { return L"\\\\?\\" + widen(path); }
+
+std::wstring extendedOf(const std::string& path, const std::wstring& wideTail) { return extendedOf(path) + wideTail; }
+
+void makeFolderAt(const std::wstring& extended) {
+    // Each parent in turn, after the \\?\X:\ part; existing ones are fine.
+    for (std::size_t i = 7; i <= extended.size(); ++i) {
+        if (i == extended.size() || extended[i] == L'\\') CreateDirectoryW(extended.substr(0, i).c_str(), nullptr);
+    }
+}
+
+void writeFileAt(const std::wstring& extended, const std::string& content) {
+    makeFolderAt(extended.substr(0, extended.rfind(L'\\')));
+    HANDLE h = CreateFileW(extended.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot write a file by its wide name");
+    DWORD written = 0;
+    WriteFile(h, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
+    CloseHandle(h);
+}
+
+bool existsAt(const std::wstring& extended) { return GetFileAttributesW(extended.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+std::vector<std::wstring> entriesAt(const std::wstring& extendedFolder) {
+    std::wstring folder = extendedFolder;
+    if (folder.back() == L'\\') folder.pop_back();
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return names;
+    do {
+        if (std::wcscmp(data.cFileName, L".") && std::wcscmp(data.cFileName, L"..")) names.push_back(data.cFileName);
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 int runHostCommand(const std::string& commandLine) {
@@ -177,17 +221,16 @@ bool makeFolderLink(const std::string& target, const std::string& linkPath) {
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_REPARSE_POINT) && (a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-std::string unixPathOf(const std::string& path) {
+std::string unixPathOf(const std::wstring& path) {
     using ToUnix = char*(CDECL*)(LPCWSTR);
     static const ToUnix toUnix = reinterpret_cast<ToUnix>(
         reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
     if (!toUnix) return {};
-    int n = MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, nullptr, 0);
-    std::wstring wide(n, L'\0');
-    MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide.data(), n);
-    char* unix = toUnix(wide.c_str());
+    char* unix = toUnix(path.c_str());
     if (!unix) return {};
     std::string result = unix;
     HeapFree(GetProcessHeap(), 0, unix);
     return result;
 }
+
+std::string unixPathOf(const std::string& path) { return unixPathOf(widen(path)); }

@@ -35,6 +35,18 @@ std::uint64_t lastWrite(const std::string& path);
 void setReadOnly(const std::string& path, bool readOnly);
 // Removes a tree, clearing read-only marks first; links are removed, never followed.
 void removeTree(const std::string& path);
+void removeTreeAt(const std::wstring& extended);
+
+// Wide forms, for names the code page cannot hold, names ending in dots or spaces and paths
+// beyond MAX_PATH: the extended-length form of a full path, and files and folders made there
+// (parents created).
+std::wstring extendedOf(const std::string& path);
+std::wstring extendedOf(const std::string& path, const std::wstring& wideTail);
+void writeFileAt(const std::wstring& extended, const std::string& content = "x");
+void makeFolderAt(const std::wstring& extended);
+bool existsAt(const std::wstring& extended);
+// The true names in a folder, sorted.
+std::vector<std::wstring> entriesAt(const std::wstring& extendedFolder);
 
 // A folder link at linkPath pointing to target, made with the host's symlink (a folder link
 // for Wine). Returns false when the host cannot make one.
@@ -42,6 +54,7 @@ bool makeFolderLink(const std::string& target, const std::string& linkPath);
 
 // The host (Unix) path of a path under Wine; empty on Windows.
 std::string unixPathOf(const std::string& path);
+std::string unixPathOf(const std::wstring& path);
 
 // Runs a native program of the host with arguments and waits; returns its exit code.
 int runHostCommand(const std::string& commandLine);
