@@ -14,6 +14,7 @@
 #include "gui_support.h"
 #include "main_window.h"
 #include "memory_window.h"
+#include "pass_roots.h"
 #include "temp_tree.h"
 #include "two_trees.h"
 
@@ -267,6 +268,39 @@ TEST_F(WindowPasses, CheckBoxAndDigestModeAgree) {
         EXPECT_EQ(app.caches.md5Mode.load(), expected);
         EXPECT_EQ(SendMessageA(app.controls.选择框1, BM_GETCHECK, 0, 0), expected ? BST_CHECKED : BST_UNCHECKED);
     }
+}
+
+// Entries left out for their names are counted on a line of its own below the closing text.
+TEST_F(WindowPasses, ClosingMessageCountsEntriesLeftOutForTheirNames) {
+    writeFileAt(extendedOf(left, L"\uAC00.txt"));
+    writeFileAt(extendedOf(right, L"Stra\u00DFe\\a.txt"));
+    gui.compare();
+    EXPECT_EQ(gui.messages.texts(), Rows{std::string(kCompareDone) + "\r\n" + leftOutLine(3)});
+    EXPECT_EQ(rows(gui.app().rightList), Rows{right + "only-right.txt"});
+}
+
+// Roots of which one lies in the other are refused by both passes that read them, before
+// anything is scanned or copied.
+TEST_F(WindowPasses, OverlappingRootsAreRefusedByCompareAndCopy) {
+    AppState& app = gui.app();
+    gui.compare();
+    ASSERT_EQ(app.leftList.rowCount(), 3);
+    std::string inside = left + "newdir\\";
+    gui.setRoots(left, inside);
+    gui.click(app.controls.按钮2);
+    EXPECT_TRUE(pumpUntil(app, [&] { return !app.passRunning && gui.messages.texts().size() == 2; }));
+    EXPECT_EQ(gui.messages.texts().back(), kRootsOverlap);
+    EXPECT_EQ(columnOf(app.leftList, 1), Rows(3, ""));
+    EXPECT_FALSE(exists(inside + "only-left.txt"));
+    EXPECT_FALSE(exists(inside + "newdir"));
+
+    gui.click(app.controls.按钮4);
+    gui.setRoots(inside, left);
+    gui.compare();
+    EXPECT_EQ(gui.messages.texts().back(), kRootsOverlap);
+    EXPECT_EQ(app.leftList.rowCount() + app.rightList.rowCount(), 0);
+    EXPECT_EQ(textOf(app.controls.窗口), "Vellacor");
+    EXPECT_TRUE(IsWindowEnabled(app.controls.按钮1));
 }
 
 class LongPass : public WindowPasses {
