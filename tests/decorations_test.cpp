@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cell_colours.h"
+#include "two_trees.h"
 #include "compare_pass.h"
 #include "drop_targets.h"
 #include "gui_support.h"
@@ -109,17 +110,44 @@ TEST_F(Colours, RegistrationKeepsOneEntryPerCell) {
     app.rightList.appendRows({"x", "y"});
     setCellColour(app, window, list, 1, 0, 0x00FF00, 0x000000);
     setCellColour(app, window, list, 1, 0, 0x0000FF, 0xFFFFFF);
-    auto& entries = app.colours.cellColourRegistry.at(0).entries;
-    ASSERT_EQ(entries.size(), 1u);
-    EXPECT_EQ(entries[0].textColour, 0x0000FFu);
+    CellColourRegistry& registry = app.colours.cellColourRegistry;
+    ASSERT_EQ(registry.entryCount(list), 1u);
+    EXPECT_EQ(registry.find(list, 1, 0)->textColour, 0x0000FFu);
     COLORREF ownText = COLORREF(SendMessageA(list, LVM_GETTEXTCOLOR, 0, 0));
     COLORREF ownBack = COLORREF(SendMessageA(list, LVM_GETBKCOLOR, 0, 0));
     setCellColour(app, window, list, 1, 0, ownText, ownBack);
-    EXPECT_TRUE(entries.empty());
+    EXPECT_EQ(registry.entryCount(list), 0u);
     HWND other = app.controls.超级列表框1;
     setCellColour(app, window, other, 0, 0, ownText, ownBack);  // nothing stored, but a record
-    ASSERT_EQ(app.colours.cellColourRegistry.size(), 2u);
-    EXPECT_TRUE(app.colours.cellColourRegistry[1].entries.empty());
+    EXPECT_TRUE(registry.hasRecord(other));
+    EXPECT_EQ(registry.entryCount(other), 0u);
+}
+
+// Removing many rows at once re-keys the colours of the rows kept.
+TEST_F(Colours, BulkRemovalMovesKeptColoursUp) {
+    AppState& app = gui.app();
+    HWND window = app.controls.窗口, list = app.controls.超级列表框2;
+    app.rightList.appendRows({"r0", "r1", "r2", "r3", "r4", "r5"});
+    for (int row : {1, 2, 4, 5}) setCellColour(app, window, list, row, 0, 0x0000FF + row, 0xFFFFFF);
+    app.rightList.setCheckState(1, 1);
+    app.rightList.setResults({{1, "ok"}, {5, "no"}, {9, "nowhere"}});
+    std::vector<RowState> rows = app.rightList.allRows();
+    ASSERT_EQ(rows.size(), 6u);
+    EXPECT_EQ(rows[1].text, "r1");
+    EXPECT_EQ(rows[1].result, "ok");
+    EXPECT_EQ(rows[1].checked, 1);
+    EXPECT_EQ(rows[5].result, "no");
+    EXPECT_EQ(rows[0].checked, 0);
+    app.rightList.deleteRows({0, 2, 3});
+    EXPECT_EQ(columnOf(app.rightList, 0), (Rows{"r1", "r4", "r5"}));
+    CellColourRegistry& registry = app.colours.cellColourRegistry;
+    EXPECT_EQ(registry.entryCount(list), 3u);
+    EXPECT_EQ(customDraw(app, list, CDDS_ITEMPREPAINT | CDDS_SUBITEM, 0, 0).text, 0x0000FFu + 1);
+    EXPECT_EQ(customDraw(app, list, CDDS_ITEMPREPAINT | CDDS_SUBITEM, 1, 0).text, 0x0000FFu + 4);
+    EXPECT_EQ(customDraw(app, list, CDDS_ITEMPREPAINT | CDDS_SUBITEM, 2, 0).text, 0x0000FFu + 5);
+    app.rightList.deleteRows({0, 1, 2});
+    EXPECT_EQ(app.rightList.rowCount(), 0);
+    EXPECT_EQ(registry.entryCount(list), 0u);
 }
 
 WNDPROC procAtDestroy = nullptr;

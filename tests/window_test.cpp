@@ -322,6 +322,33 @@ TEST_F(LongPass, SecondClickDuringAComparisonLeavesCorrectLists) {
     EXPECT_EQ(gui.messages.texts(), Rows{kCompareDone});
 }
 
+// A long delete takes no input (the window is disabled until its message is done) but the
+// window keeps painting meanwhile.
+TEST_F(LongPass, WindowPaintsButTakesNoInputDuringADelete) {
+    AppState& app = gui.app();
+    gui.compare();
+    HWND list = app.controls.超级列表框1;
+    int rows = app.leftList.rowCount();
+    for (int r = 0; r < rows; ++r) app.leftList.setCheckState(r, 1);
+    gui.click(app.controls.按钮5);
+    ASSERT_TRUE(app.passRunning) << "the delete runs beside the window thread";
+    EXPECT_FALSE(IsWindowEnabled(app.controls.窗口));
+    int paintedWhileRunning = 0;
+    while (app.passRunning) {
+        InvalidateRect(list, nullptr, TRUE);
+        pumpFor(app, 10);
+        RECT dirty;
+        if (app.passRunning && !GetUpdateRect(list, &dirty, FALSE)) ++paintedWhileRunning;
+    }
+    EXPECT_GT(paintedWhileRunning, 0);
+    EXPECT_TRUE(IsWindowEnabled(app.controls.窗口));
+    // The folder rows went first; the rows of what went with them stay, reading "no".
+    EXPECT_LT(app.leftList.rowCount(), rows);
+    EXPECT_EQ(columnOf(app.leftList, 1), Rows(app.leftList.rowCount(), "no"));
+    EXPECT_FALSE(exists(left + "many"));
+    EXPECT_EQ(gui.messages.texts(), (Rows{kCompareDone, kDeleteLeftDone}));
+}
+
 TEST_F(LongPass, ClosingDuringAComparisonNeitherCrashesNorHangs) {
     AppState& app = gui.app();
     gui.click(app.controls.按钮1);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "caption_animation.h"
+#include "cell_colours.h"
 #include "path_cache.h"
 #include "win_handles.h"
 #include "window_bridge.h"
@@ -54,26 +55,6 @@ struct Controls {
     HMENU 菜单1 = nullptr;
 };
 
-// Per-cell colours of the lists, and the window procedure that draws them.
-struct CellColourEntry {
-    int row;
-    int column;
-    COLORREF textColour;
-    COLORREF backColour;
-};
-
-struct ListColourRecord {
-    HWND list;
-    std::vector<CellColourEntry> entries;
-};
-
-struct CellColours {
-    std::mutex guard;  // an update and a lookup never overlap
-    std::vector<ListColourRecord> cellColourRegistry;
-    bool windowHooked = false;
-    WNDPROC previousWindowProc = nullptr;
-};
-
 class DropTargets;  // the two group boxes' drop targets
 
 struct AppState {
@@ -99,6 +80,7 @@ struct AppState {
     FileHandle worker;
     bool passRunning = false;
     bool copyRunning = false;
+    bool windowLocked = false;  // disabled for a delete until its pass has ended
     std::atomic<bool> closing{false};
 };
 

@@ -7,14 +7,75 @@
 #include "app_state.h"
 #include "ui_thread.h"
 
-namespace {
-
-ListColourRecord* recordOf(CellColours& colours, HWND list) {
-    for (ListColourRecord& record : colours.cellColourRegistry) {
-        if (record.list == list) return &record;
+CellColourRegistry::Cells* CellColourRegistry::cellsOf(HWND list) {
+    for (auto& [owner, cells] : lists_) {
+        if (owner == list) return &cells;
     }
     return nullptr;
 }
+
+const CellColourRegistry::Cells* CellColourRegistry::cellsOf(HWND list) const {
+    return const_cast<CellColourRegistry*>(this)->cellsOf(list);
+}
+
+void CellColourRegistry::set(HWND list, int firstRow, int count, int column, COLORREF textColour,
+                             COLORREF backColour, bool removeEntries) {
+    std::lock_guard lock(guard_);
+    Cells* cells = cellsOf(list);
+    if (!cells) cells = &lists_.emplace_back(list, Cells{}).second;
+    for (int row = firstRow; row < firstRow + count; ++row) {
+        if (removeEntries) cells->erase({row, column});
+        else cells->insert_or_assign({row, column}, CellColourEntry{row, column, textColour, backColour});
+    }
+}
+
+std::optional<CellColourEntry> CellColourRegistry::find(HWND list, int row, int column) const {
+    std::lock_guard lock(guard_);
+    const Cells* cells = cellsOf(list);
+    if (!cells) return std::nullopt;
+    auto found = cells->find({row, column});
+    if (found == cells->end()) return std::nullopt;
+    return found->second;
+}
+
+bool CellColourRegistry::hasRecord(HWND list) const {
+    std::lock_guard lock(guard_);
+    return cellsOf(list) != nullptr;
+}
+
+std::size_t CellColourRegistry::entryCount(HWND list) const {
+    std::lock_guard lock(guard_);
+    const Cells* cells = cellsOf(list);
+    return cells ? cells->size() : 0;
+}
+
+void CellColourRegistry::removeRows(HWND list, const std::vector<int>& ascendingRows) {
+    std::lock_guard lock(guard_);
+    Cells* cells = cellsOf(list);
+    if (!cells || cells->empty() || ascendingRows.empty()) return;
+    // One pass: each kept entry moves up by the number of removed rows above it, which keeps
+    // the order of the keys.
+    Cells kept;
+    for (auto& [key, entry] : *cells) {
+        auto below = std::lower_bound(ascendingRows.begin(), ascendingRows.end(), key.first);
+        if (below != ascendingRows.end() && *below == key.first) continue;
+        entry.row = key.first - int(below - ascendingRows.begin());
+        kept.emplace_hint(kept.end(), std::pair{entry.row, key.second}, entry);
+    }
+    *cells = std::move(kept);
+}
+
+void CellColourRegistry::forgetList(HWND list) {
+    std::lock_guard lock(guard_);
+    if (Cells* cells = cellsOf(list)) cells->clear();
+}
+
+void CellColourRegistry::clear() {
+    std::lock_guard lock(guard_);
+    lists_.clear();
+}
+
+namespace {
 
 void installHook(CellColours& colours, HWND window) {
     if (colours.windowHooked) return;
@@ -25,32 +86,24 @@ void installHook(CellColours& colours, HWND window) {
 
 LRESULT answerCustomDraw(CellColours& colours, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* draw = reinterpret_cast<NMLVCUSTOMDRAW*>(lParam);
-    {
-        std::lock_guard lock(colours.guard);
-        ListColourRecord* record = recordOf(colours, draw->nmcd.hdr.hwndFrom);
-        if (record) {
-            switch (draw->nmcd.dwDrawStage) {
-                case CDDS_PREPAINT:
-                    return CDRF_NOTIFYITEMDRAW;
-                case CDDS_ITEMPREPAINT:
-                    return CDRF_NOTIFYSUBITEMDRAW;
-                case CDDS_ITEMPREPAINT | CDDS_SUBITEM: {
-                    int row = int(draw->nmcd.dwItemSpec);
-                    auto entry = std::find_if(record->entries.begin(), record->entries.end(), [&](const CellColourEntry& e) {
-                        return e.column == draw->iSubItem && e.row == row;
-                    });
-                    if (entry != record->entries.end()) {
-                        draw->clrText = entry->textColour;
-                        draw->clrTextBk = entry->backColour;
-                    } else {
-                        draw->clrText = 0;
-                        draw->clrTextBk = COLORREF(SendMessageA(record->list, LVM_GETBKCOLOR, 0, 0));
-                    }
-                    break;
+    HWND list = draw->nmcd.hdr.hwndFrom;
+    if (colours.cellColourRegistry.hasRecord(list)) {
+        switch (draw->nmcd.dwDrawStage) {
+            case CDDS_PREPAINT:
+                return CDRF_NOTIFYITEMDRAW;
+            case CDDS_ITEMPREPAINT:
+                return CDRF_NOTIFYSUBITEMDRAW;
+            case CDDS_ITEMPREPAINT | CDDS_SUBITEM:
+                if (auto entry = colours.cellColourRegistry.find(list, int(draw->nmcd.dwItemSpec), draw->iSubItem)) {
+                    draw->clrText = entry->textColour;
+                    draw->clrTextBk = entry->backColour;
+                } else {
+                    draw->clrText = 0;
+                    draw->clrTextBk = COLORREF(SendMessageA(list, LVM_GETBKCOLOR, 0, 0));
                 }
-                default:
-                    break;
-            }
+                break;
+            default:
+                break;
         }
     }
     return CallWindowProcA(colours.previousWindowProc, window, message, wParam, lParam);
@@ -70,22 +123,7 @@ void setCellColours(AppState& app, HWND window, HWND list, int firstRow, int cou
         listBack = COLORREF(SendMessageA(list, LVM_GETBKCOLOR, 0, 0));
     });
     bool own = textColour == listText && backColour == listBack;
-    {
-        std::lock_guard lock(colours.guard);
-        ListColourRecord* record = recordOf(colours, list);
-        if (!record) record = &colours.cellColourRegistry.emplace_back(ListColourRecord{list, {}});
-        auto& entries = record->entries;
-        for (int row = firstRow; row < firstRow + count; ++row) {
-            auto found = std::find_if(entries.begin(), entries.end(),
-                                      [&](const CellColourEntry& e) { return e.row == row && e.column == column; });
-            if (found != entries.end()) {
-                if (own) entries.erase(found);
-                else *found = {row, column, textColour, backColour};
-            } else if (!own) {
-                entries.push_back({row, column, textColour, backColour});
-            }
-        }
-    }
+    colours.cellColourRegistry.set(list, firstRow, count, column, textColour, backColour, own);
     // Hidden and shown again, so that the list is drawn anew with its colours.
     runOnWindowThread(app.controls.窗口, [&] {
         ShowWindow(list, SW_HIDE);
@@ -111,18 +149,3 @@ LRESULT CALLBACK colourWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
     return CallWindowProcA(colours.previousWindowProc, window, message, wParam, lParam);
 }
 
-void forgetRowColours(AppState& app, HWND list, int row) {
-    std::lock_guard lock(app.colours.guard);
-    ListColourRecord* record = recordOf(app.colours, list);
-    if (!record) return;
-    auto& entries = record->entries;
-    std::erase_if(entries, [&](const CellColourEntry& e) { return e.row == row; });
-    for (CellColourEntry& e : entries) {
-        if (e.row > row) --e.row;
-    }
-}
-
-void forgetListColours(AppState& app, HWND list) {
-    std::lock_guard lock(app.colours.guard);
-    if (ListColourRecord* record = recordOf(app.colours, list)) record->entries.clear();
-}

@@ -29,19 +29,15 @@ void enablePassCommands(AppState& app, bool enable) {
     }
 }
 
-PassContext windowContext(AppState& app) {
-    return PassContext{app.window, app.leftList, app.rightList, app.caches, &app.closing};
-}
-
 }  // namespace
 
 bool commandsAvailable(const AppState& app) { return !app.passRunning && !app.closing; }
 
-void startWorker(AppState& app, PassTimer timer, std::function<void(PassContext&)> pass) {
+void startWorker(AppState& app, std::optional<PassTimer> timer, std::function<void(PassContext&)> pass) {
     auto job = std::make_unique<WorkerJob>(WorkerJob{&app, std::move(pass)});
     HANDLE thread = CreateThread(nullptr, 0, &workerMain, job.get(), 0, nullptr);
     if (!thread) {
-        app.window.setTimerPeriod(timer, 0);
+        if (timer) app.window.setTimerPeriod(*timer, 0);
         app.window.showMessage(kWorkerFailed);
         return;
     }
@@ -57,6 +53,10 @@ void onPassFinished(AppState& app) {
     app.worker.reset();
     app.passRunning = false;
     app.copyRunning = false;
+    if (app.windowLocked) {
+        app.windowLocked = false;
+        EnableWindow(app.controls.窗口, TRUE);
+    }
     if (!app.closing) enablePassCommands(app, true);
 }
 
@@ -88,14 +88,25 @@ void onDigestToggled(AppState& app) {
     app.caches.md5Mode = checked ? 1 : 0;
 }
 
-void deleteLeftChecked(AppState& app) {
+namespace {
+
+// The window takes no input until the delete and its closing message are done; the disk work
+// runs on a worker so that the window keeps painting and answering meanwhile.
+void startDelete(AppState& app, Side side, const char* closingMessage) {
     if (!commandsAvailable(app)) return;
-    PassContext context = windowContext(app);
-    deleteCheckedRows(context, Side::left, kDeleteLeftDone);
+    EnableWindow(app.controls.窗口, FALSE);
+    app.windowLocked = true;
+    startWorker(app, std::nullopt, [side, closingMessage](PassContext& context) {
+        deleteCheckedRows(context, side, closingMessage);
+    });
+    if (!app.passRunning) {
+        app.windowLocked = false;
+        EnableWindow(app.controls.窗口, TRUE);
+    }
 }
 
-void deleteRightChecked(AppState& app) {
-    if (!commandsAvailable(app)) return;
-    PassContext context = windowContext(app);
-    deleteCheckedRows(context, Side::right, kDeleteRightDone);
-}
+}  // namespace
+
+void deleteLeftChecked(AppState& app) { startDelete(app, Side::left, kDeleteLeftDone); }
+
+void deleteRightChecked(AppState& app) { startDelete(app, Side::right, kDeleteRightDone); }

@@ -2,6 +2,7 @@
 // The commands of the top row: comparison and copy on worker threads, the deletes, clearing
 // and the digest switch.
 #include <functional>
+#include <optional>
 
 #include "pass_context.h"
 
@@ -14,9 +15,9 @@ void onDigestToggled(AppState& app);
 void deleteLeftChecked(AppState& app);   // 按钮5
 void deleteRightChecked(AppState& app);  // 按钮3
 
-// Runs the pass on a new thread. While it runs the commands that would change its lists or
+// Runs the pass on a new thread (timer: the caption animation it runs, if any). While it runs the commands that would change its lists or
 // caches are disabled; the thread tells the window when it has ended.
-void startWorker(AppState& app, PassTimer timer, std::function<void(PassContext&)> pass);
+void startWorker(AppState& app, std::optional<PassTimer> timer, std::function<void(PassContext&)> pass);
 
 // On the window thread, once the worker has ended.
 void onPassFinished(AppState& app);

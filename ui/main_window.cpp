@@ -187,10 +187,7 @@ void exitCleanup(AppState& app) {
     app.compareAnimation.dotText.clear();
     app.caches.leftFiles.clear();
     app.caches.rightFiles.clear();
-    {
-        std::lock_guard lock(app.colours.guard);
-        app.colours.cellColourRegistry.clear();
-    }
+    app.colours.cellColourRegistry.clear();
     app.copyAnimation.dotText.clear();
     if (app.controls.菜单1) DestroyMenu(app.controls.菜单1);
     app.controls.菜单1 = nullptr;

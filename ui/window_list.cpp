@@ -25,6 +25,38 @@ int insertRow(HWND list, int at, const std::string& text) {
     return int(SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)));
 }
 
+// The cell's text, read into buffer, which grows until the text fits: paths have no fixed
+// limit.
+std::string readCell(HWND list, int row, int column, std::string& buffer) {
+    if (buffer.size() < 512) buffer.resize(512);
+    for (;;) {
+        LVITEMA item{};
+        item.iSubItem = column;
+        item.pszText = buffer.data();
+        item.cchTextMax = int(buffer.size());
+        int length = int(SendMessageA(list, LVM_GETITEMTEXTA, row, reinterpret_cast<LPARAM>(&item)));
+        if (length < int(buffer.size()) - 1 || buffer.size() >= (1u << 24)) return std::string(buffer.data(), length);
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+std::string readCell(HWND list, int row, int column) {
+    std::string buffer;
+    return readCell(list, row, column, buffer);
+}
+
+void writeCell(HWND list, int row, int column, const std::string& text) {
+    LVITEMA item{};
+    item.iSubItem = column;
+    item.pszText = const_cast<char*>(text.c_str());
+    SendMessageA(list, LVM_SETITEMTEXTA, row, reinterpret_cast<LPARAM>(&item));
+}
+
+int checkStateOf(HWND list, int row) {
+    UINT image = UINT(SendMessageA(list, LVM_GETITEMSTATE, row, LVIS_STATEIMAGEMASK)) >> 12;
+    return image == 2 ? 1 : 0;
+}
+
 }  // namespace
 
 HWND WindowList::handle() const {
@@ -77,41 +109,67 @@ int WindowList::appendRows(const std::vector<std::string>& texts) {
 std::string WindowList::cellText(int row, int column) {
     std::string text;
     onWindowThread([&](HWND list) {
-        if (!rowExists(list, row)) return;
-        // Grow the buffer until the text fits: paths have no fixed limit.
-        for (std::size_t size = 512;; size *= 2) {
-            std::string buffer(size, '\0');
-            LVITEMA item{};
-            item.iSubItem = column;
-            item.pszText = buffer.data();
-            item.cchTextMax = int(size);
-            int length = int(SendMessageA(list, LVM_GETITEMTEXTA, row, reinterpret_cast<LPARAM>(&item)));
-            if (length < int(size) - 1 || size >= (1u << 24)) {
-                buffer.resize(length);
-                text = std::move(buffer);
-                return;
-            }
-        }
+        if (rowExists(list, row)) text = readCell(list, row, column);
     });
     return text;
 }
 
+std::vector<RowState> WindowList::allRows() {
+    std::vector<RowState> rows;
+    onWindowThread([&](HWND list) {
+        int count = int(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+        rows.reserve(count);
+        std::string buffer;
+        for (int row = 0; row < count; ++row) {
+            rows.push_back({readCell(list, row, 0, buffer), readCell(list, row, 1, buffer), checkStateOf(list, row)});
+        }
+    });
+    return rows;
+}
+
+void WindowList::setResults(const std::vector<RowResult>& results) {
+    if (results.empty()) return;
+    onWindowThread([&](HWND list) {
+        int count = int(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+        SendMessageA(list, WM_SETREDRAW, FALSE, 0);
+        for (const RowResult& result : results) {
+            if (result.row >= 0 && result.row < count) writeCell(list, result.row, 1, result.text);
+        }
+        SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+        InvalidateRect(list, nullptr, TRUE);
+    });
+}
+
+void WindowList::deleteRows(const std::vector<int>& ascendingRows) {
+    if (ascendingRows.empty()) return;
+    onWindowThread([&](HWND list) {
+        int count = int(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+        SendMessageA(list, WM_SETREDRAW, FALSE, 0);
+        if (int(ascendingRows.size()) == count) {
+            SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
+            app_.colours.cellColourRegistry.forgetList(list);
+        } else {
+            // From the bottom up, so that each removal moves only the rows kept below it.
+            for (auto row = ascendingRows.rbegin(); row != ascendingRows.rend(); ++row) {
+                if (*row >= 0 && *row < count) SendMessageA(list, LVM_DELETEITEM, *row, 0);
+            }
+            app_.colours.cellColourRegistry.removeRows(list, ascendingRows);
+        }
+        SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+        InvalidateRect(list, nullptr, TRUE);
+    });
+}
+
 void WindowList::setCellText(int row, int column, const std::string& text) {
     onWindowThread([&](HWND list) {
-        if (!rowExists(list, row)) return;
-        LVITEMA item{};
-        item.iSubItem = column;
-        item.pszText = const_cast<char*>(text.c_str());
-        SendMessageA(list, LVM_SETITEMTEXTA, row, reinterpret_cast<LPARAM>(&item));
+        if (rowExists(list, row)) writeCell(list, row, column, text);
     });
 }
 
 int WindowList::checkState(int row) {
     int state = -1;
     onWindowThread([&](HWND list) {
-        if (!rowExists(list, row)) return;
-        UINT image = UINT(SendMessageA(list, LVM_GETITEMSTATE, row, LVIS_STATEIMAGEMASK)) >> 12;
-        state = image == 2 ? 1 : 0;
+        if (rowExists(list, row)) state = checkStateOf(list, row);
     });
     return state;
 }
@@ -130,13 +188,13 @@ void WindowList::deleteRow(int row) {
     onWindowThread([&](HWND list) {
         if (!rowExists(list, row)) return;
         SendMessageA(list, LVM_DELETEITEM, row, 0);
-        forgetRowColours(app_, list, row);
+        app_.colours.cellColourRegistry.removeRows(list, {row});
     });
 }
 
 void WindowList::deleteAllRows() {
     onWindowThread([&](HWND list) {
         SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
-        forgetListColours(app_, list);
+        app_.colours.cellColourRegistry.forgetList(list);
     });
 }

@@ -20,6 +20,9 @@ public:
     void setCheckState(int row, int state) override;
     void deleteRow(int row) override;
     void deleteAllRows() override;
+    std::vector<RowState> allRows() override;
+    void setResults(const std::vector<RowResult>& results) override;
+    void deleteRows(const std::vector<int>& ascendingRows) override;
 
     HWND handle() const;
 
