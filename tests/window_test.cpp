@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "caption_animation.h"
@@ -301,6 +302,24 @@ TEST_F(WindowPasses, OverlappingRootsAreRefusedByCompareAndCopy) {
     EXPECT_EQ(app.leftList.rowCount() + app.rightList.rowCount(), 0);
     EXPECT_EQ(textOf(app.controls.窗口), "Vellacor");
     EXPECT_TRUE(IsWindowEnabled(app.controls.按钮1));
+}
+
+// A worker reads the roots without waiting for the window thread, and still sees an edit
+// the user makes while its pass runs.
+TEST_F(WindowPasses, WorkersSeeRootEditsWithoutAskingTheWindow) {
+    AppState& app = gui.app();
+    app.window.refreshRoots();
+    auto fromWorker = [&](Side side) {
+        std::string text;
+        std::thread([&] { text = app.window.rootText(side); }).join();  // the window thread is not pumping
+        return text;
+    };
+    EXPECT_EQ(fromWorker(Side::left), left);
+    HWND edit = app.controls.编辑框2;
+    SendMessageA(edit, EM_SETSEL, 0, -1);
+    SendMessageA(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>("X:\\typed"));
+    EXPECT_EQ(fromWorker(Side::right), "X:\\typed");
+    EXPECT_EQ(fromWorker(Side::left), left);
 }
 
 class LongPass : public WindowPasses {

@@ -34,6 +34,7 @@ void enablePassCommands(AppState& app, bool enable) {
 bool commandsAvailable(const AppState& app) { return !app.passRunning && !app.closing; }
 
 void startWorker(AppState& app, std::optional<PassTimer> timer, std::function<void(PassContext&)> pass) {
+    app.window.refreshRoots();
     auto job = std::make_unique<WorkerJob>(WorkerJob{&app, std::move(pass)});
     HANDLE thread = CreateThread(nullptr, 0, &workerMain, job.get(), 0, nullptr);
     if (!thread) {

@@ -16,6 +16,10 @@ constexpr const char* kWindowClass = "VellacorMainWindow";
 constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 
 void onCommand(AppState& app, int id, int code) {
+    if (code == EN_CHANGE && (id == kIdEdit1 || id == kIdEdit2)) {
+        app.window.rootEdited(id == kIdEdit1 ? Side::left : Side::right);
+        return;
+    }
     if (code != BN_CLICKED) return;
     switch (id) {
         case kIdButton1: startComparison(app); break;

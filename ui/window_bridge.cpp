@@ -16,11 +16,23 @@ std::string windowText(HWND control) {
 }  // namespace
 
 std::string WindowBridge::rootText(Side side) {
-    std::string text;
-    runOnWindowThread(app_.controls.窗口, [&] {
-        text = windowText(side == Side::left ? app_.controls.编辑框1 : app_.controls.编辑框2);
-    });
-    return text;
+    HWND window = app_.controls.窗口;
+    if (window && GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId()) {
+        return windowText(side == Side::left ? app_.controls.编辑框1 : app_.controls.编辑框2);
+    }
+    std::lock_guard lock(rootGuard_);
+    return roots_[side == Side::left ? 0 : 1];
+}
+
+void WindowBridge::refreshRoots() {
+    rootEdited(Side::left);
+    rootEdited(Side::right);
+}
+
+void WindowBridge::rootEdited(Side side) {
+    std::string text = windowText(side == Side::left ? app_.controls.编辑框1 : app_.controls.编辑框2);
+    std::lock_guard lock(rootGuard_);
+    roots_[side == Side::left ? 0 : 1] = std::move(text);
 }
 
 void WindowBridge::setCountLabel(Side side, const std::string& text) {

@@ -1,5 +1,8 @@
 #pragma once
 // The window services carried out on the real main window.
+#include <mutex>
+#include <string>
+
 #include "window_services.h"
 
 struct AppState;
@@ -16,8 +19,16 @@ public:
     void setCellColour(Side list, int row, int column, Colour text, Colour back) override;
     void setCellColours(Side list, int firstRow, int count, int column, Colour text, Colour back) override;
 
+    // Root texts as a worker reads them: taken from the edit boxes when a pass starts and
+    // kept current by each edit of a box, so that a worker reads them without waiting for
+    // the window thread. Both called on the window thread.
+    void refreshRoots();
+    void rootEdited(Side side);
+
 private:
     AppState& app_;
+    std::mutex rootGuard_;
+    std::string roots_[2];
 };
 
 inline constexpr const char* kMessageTitle = "信息：";
