@@ -2,7 +2,8 @@
 """Writes a left and a right test tree for the benchmarks.
 
 Both trees hold the same files in the same folders, with the same times, except for a share
-of changed files whose right copy differs in size.
+of changed files whose right copy differs in size. With --one-sided NAME the files and folders
+go into the right tree's folder NAME only, and the left tree is an empty folder.
 """
 import argparse
 import os
@@ -20,6 +21,8 @@ def main():
     parser.add_argument("--big", default="", help="comma list of sizes in MiB of extra large files")
     parser.add_argument("--left-only", action="store_true", help="write the left tree only")
     parser.add_argument("--sizes", default="", help="comma list of file sizes in bytes to cycle through")
+    parser.add_argument("--one-sided", default="", metavar="NAME",
+                        help="write everything into right/NAME and leave left empty")
     parser.add_argument("--seed", type=int, default=1)
     args = parser.parse_args()
 
@@ -32,16 +35,21 @@ def main():
     stamp = 1_600_000_000
     chunk = bytes(rng.getrandbits(8) for _ in range(1 << 16))
     sides = ("left",) if args.left_only else ("left", "right")
+    top = {side: os.path.join(args.out, side) for side in sides}
+    if args.one_sided:
+        os.makedirs(os.path.join(args.out, "left"), exist_ok=True)
+        sides = ("right",)
+        top = {"right": os.path.join(args.out, "right", args.one_sided)}
     for side in sides:
         for folder in folders:
-            os.makedirs(os.path.join(args.out, side, folder), exist_ok=True)
+            os.makedirs(os.path.join(top[side], folder), exist_ok=True)
     changed = set(rng.sample(range(args.files), int(args.files * args.changed)))
     for i in range(args.files):
         folder = folders[i % len(folders)]
         size = sizes[i % len(sizes)]
         name = "file%06d.dat" % i
         for side in sides:
-            path = os.path.join(args.out, side, folder, name)
+            path = os.path.join(top[side], folder, name)
             extra = 1 if side == "right" and i in changed else 0
             with open(path, "wb") as f:
                 remaining = size + extra
@@ -53,7 +61,7 @@ def main():
 
     for n, mib in enumerate(int(m) for m in args.big.split(",") if m):
         for side in sides:
-            path = os.path.join(args.out, side, "big%02d.dat" % n)
+            path = os.path.join(top[side], "big%02d.dat" % n)
             with open(path, "wb") as f:
                 for _ in range(mib * 16):
                     f.write(chunk)

@@ -14,6 +14,15 @@ constexpr const char* kNo = "no";
 
 bool isRoot(const std::wstring& extended) { return extended.empty() || extended.back() == L'\\'; }
 
+// A drive letter with "\" or a share: "Z:" or "sub" would name the current folder or one in it.
+bool isFullyQualified(std::string_view path) {
+    auto separator = [](char c) { return c == '\\' || c == '/'; };
+    if (path.size() >= 3 && path[1] == ':' && separator(path[2])) {
+        return (path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z');
+    }
+    return path.size() >= 2 && separator(path[0]) && separator(path[1]);
+}
+
 // Empties a folder by its entries' true names; the whole listing is taken before anything
 // goes. A failure on one entry leaves it and goes on with the next.
 void emptyFolder(const std::wstring& folder, const std::atomic<bool>* stop) {
@@ -41,8 +50,7 @@ bool removeTree(const std::string& path, const std::atomic<bool>* stop) {
     std::size_t start = path.find_first_not_of(' ');
     if (start == std::string::npos) return false;
     std::string_view text = std::string_view(path).substr(start);
-    // "X:" or "X:name" means the current folder of drive X, whatever it is at the moment.
-    if (text.size() >= 2 && text[1] == ':' && (text.size() == 2 || text[2] != '\\')) return false;
+    if (!isFullyQualified(text)) return false;
     std::optional<std::wstring> folder = extendedPath(text);
     if (!folder || isRoot(*folder)) return false;  // never a whole drive or share
     DWORD attributes = GetFileAttributesW(folder->c_str());

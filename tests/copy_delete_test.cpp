@@ -442,6 +442,22 @@ TEST(RemoveFolderTree, RefusesEmptyTextsAndDriveRoots) {
     EXPECT_TRUE(exists("C:\\windows"));
 }
 
+TEST(RemoveFolderTree, RefusesTextsRelativeToTheCurrentFolder) {
+    TempTree tree;
+    std::string work = tree.folder("work");
+    std::string kept = tree.file("work\\sub\\kept.txt");
+    char saved[MAX_PATH];
+    GetCurrentDirectoryA(MAX_PATH, saved);
+    ASSERT_TRUE(SetCurrentDirectoryA(work.c_str()));
+    const std::string drive = work.substr(0, 2);  // "Z:" alone is the current folder of that drive
+    for (const std::string& path : {drive, drive + "sub", std::string("sub"), std::string(".\\sub\\"),
+                                    std::string("."), std::string("\\") + work.substr(3)}) {
+        EXPECT_FALSE(removeFolderTree(path)) << path;
+        EXPECT_TRUE(exists(kept)) << path;
+    }
+    SetCurrentDirectoryA(saved);
+}
+
 // A system function that cannot be found ends the process with -1 after an error box that
 // names library and function.
 TEST(PlatformFunctions, AMissingFunctionIsFatalAndNamed) {
