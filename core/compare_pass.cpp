@@ -68,9 +68,10 @@ void appendOneSided(PassContext& context, const SideState& from, const SideState
     context.window.setCellColours(from.side, first, int(rows.size()), 0, kOneSidedText, kOneSidedBack);
 }
 
-SideFiles describeSide(SideState& state) {
+SideFiles describeSide(PassContext& context, SideState& state) {
     if (!state.root.usable) return describeFiles(kNoFiles, {}, 0);
     SideFiles files = describeFiles(state.cache->files, state.scan.facts, state.root.text.size());
+    files.stop = context.abandoned;
     std::vector<FileFacts>().swap(state.scan.facts);
     return files;
 }
@@ -122,8 +123,8 @@ void compareFolders(PassContext& context) {
 
     SideFiles leftFiles, rightFiles;
     {
-        std::jthread leftRecords([&] { leftFiles = describeSide(left); });
-        rightFiles = describeSide(right);
+        std::jthread leftRecords([&] { leftFiles = describeSide(context, left); });
+        rightFiles = describeSide(context, right);
     }
     if (context.isAbandoned()) return;
 

@@ -1,8 +1,10 @@
 #pragma once
+#include <atomic>
 #include <optional>
 #include <string>
 
 // The MD5 text of a file's whole content, read in chunks so that files of any size digest in
 // constant memory. Empty when the file cannot be opened or read to its end (vanished, or held
 // open for writing by another process): such a file has no digest to agree with.
-std::optional<std::string> digestFile(const std::string& path);
+// With stop set (checked between chunks) the digest ends early with nothing.
+std::optional<std::string> digestFile(const std::string& path, const std::atomic<bool>* stop = nullptr);

@@ -22,8 +22,9 @@ const std::string* digestOf(SideFiles& side, std::size_t i) {
         side.digestState.assign(side.entries.size(), kNotDigested);
         side.digests.resize(side.entries.size());
     }
+    if (side.stop && side.stop->load(std::memory_order_relaxed)) return nullptr;  // the outcome is not used
     if (side.digestState[i] == kNotDigested) {
-        std::optional<std::string> digest = digestFile(side.pathOf(side.entries[i]));
+        std::optional<std::string> digest = digestFile(side.pathOf(side.entries[i]), side.stop);
         side.digestState[i] = digest ? kDigested : kUnreadable;
         if (digest) side.digests[i] = std::move(*digest);
     }

@@ -23,6 +23,8 @@ struct SideFiles {
     // Digests by entry, taken only for files that need one.
     std::vector<std::string> digests;
     std::vector<std::uint8_t> digestState;
+    // When set, digests end early (as unreadable) and the outcome is of no use.
+    const std::atomic<bool>* stop = nullptr;
 
     const std::string& pathOf(const FileEntry& entry) const { return (*paths)[entry.pathIndex]; }
 };

@@ -30,6 +30,8 @@ private:
 void writeFile(const std::string& path, const std::string& content);
 std::string readFile(const std::string& path);
 bool exists(const std::string& path);
+// A file of size bytes of zeros that takes no room where the file system allows it.
+void makeSizedFile(const std::string& path, std::int64_t size);
 void setLastWrite(const std::string& path, std::uint64_t fileTime);
 std::uint64_t lastWrite(const std::string& path);
 void setReadOnly(const std::string& path, bool readOnly);

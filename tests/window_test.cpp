@@ -378,4 +378,74 @@ TEST_F(LongPass, ClosingDuringAComparisonNeitherCrashesNorHangs) {
     EXPECT_TRUE(gui.messages.texts().empty());
 }
 
+// Closing the window during any pass ends the program within half a second: the pass stops at
+// its next stop point, leaves no temporary file, every target old or whole, and no message.
+class PromptStop : public ::testing::Test {
+protected:
+    PromptStop() : left(tree.folder("L")), right(tree.folder("R")) { gui.setRoots(left, right); }
+
+    // Closes once the pass has run for a while; the milliseconds until the program could end.
+    DWORD closeDuringPass(DWORD after) {
+        EXPECT_TRUE(gui.passRunning());
+        pumpFor(gui.app(), after);
+        EXPECT_TRUE(gui.passRunning()) << "the pass ended before the close";
+        DWORD start = GetTickCount();
+        EXPECT_TRUE(gui.close());
+        return GetTickCount() - start;
+    }
+
+    TempTree tree;
+    std::string left, right;
+    GuiWindow gui;
+};
+
+TEST_F(PromptStop, DuringADigestOfLargeFiles) {
+    for (const std::string& root : {left, right}) {
+        makeSizedFile(root + "big.bin", 1536ll << 20);
+        setLastWrite(root + "big.bin", kTime);
+    }
+    gui.click(gui.app().controls.选择框1);
+    gui.click(gui.app().controls.按钮1);
+    EXPECT_LT(closeDuringPass(300), 500u);
+    EXPECT_TRUE(gui.messages.texts().empty());
+}
+
+TEST_F(PromptStop, DuringACopyOfALargeFile) {
+    makeSizedFile(left + "big.bin", 1024ll << 20);
+    std::string target = tree.file("R\\big.bin", "old");
+    AppState& app = gui.app();
+    gui.compare();
+    ASSERT_EQ(app.leftList.rowCount(), 1);
+    gui.click(app.controls.按钮2);
+    EXPECT_LT(closeDuringPass(300), 500u);
+    EXPECT_EQ(gui.messages.texts(), Rows{kCompareDone});
+    std::int64_t size = -1;
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (GetFileAttributesExA(target.c_str(), GetFileExInfoStandard, &data)) size = (std::int64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    EXPECT_TRUE(size == 3 || size == (1024ll << 20)) << size;
+    EXPECT_EQ(entriesAt(extendedOf(right)), std::vector<std::wstring>{L"big.bin"});  // no temporary file
+}
+
+TEST_F(PromptStop, DuringTheScanOfABigTree) {
+    std::string unix = unixPathOf(left);
+    if (unix.empty()) GTEST_SKIP() << "the tree is made by the host";
+    ASSERT_EQ(runHostCommand("cd '" + unix + "' && bash -c 'mkdir -p d{1..6000} && touch d{1..6000}/f{1..6}'"), 0);
+    gui.click(gui.app().controls.按钮1);
+    EXPECT_LT(closeDuringPass(200), 500u);
+    EXPECT_TRUE(gui.messages.texts().empty());
+}
+
+TEST_F(PromptStop, DuringTheDeleteOfABigTree) {
+    std::string unix = unixPathOf(right);
+    if (unix.empty()) GTEST_SKIP() << "the tree is made by the host";
+    ASSERT_EQ(runHostCommand("mkdir -p '" + unix + "big' && cd '" + unix + "big' && bash -c 'mkdir -p d{1..3000} && touch d{1..3000}/f{1..10}'"), 0);
+    AppState& app = gui.app();
+    gui.compare();
+    ASSERT_EQ(app.rightList.cellText(0, 0), right + "big\\");
+    app.rightList.setCheckState(0, 1);
+    gui.click(app.controls.按钮3);
+    EXPECT_LT(closeDuringPass(200), 500u);
+    EXPECT_EQ(gui.messages.texts(), Rows{kNothingToCopy});
+}
+
 }  // namespace
