@@ -14,6 +14,14 @@ constexpr const char* kNo = "no";
 
 bool isRoot(const std::wstring& extended) { return extended.empty() || extended.back() == L'\\'; }
 
+// Whether the text names its folder by itself: from a drive's root (C:\...) or a share
+// (\\server\...). A relative text, "Z:" among them, would name whatever folder is current.
+bool isFullPath(std::string_view text) {
+    auto separator = [](char c) { return c == '\\' || c == '/'; };
+    if (text.size() >= 3 && text[1] == ':' && separator(text[2])) return true;
+    return text.size() >= 2 && separator(text[0]) && separator(text[1]);
+}
+
 // Empties a folder by its entries' true names; the whole listing is taken before anything
 // goes. A failure on one entry leaves it and goes on with the next.
 void emptyFolder(const std::wstring& folder, const std::atomic<bool>* stop) {
@@ -40,7 +48,9 @@ void emptyFolder(const std::wstring& folder, const std::atomic<bool>* stop) {
 bool removeTree(const std::string& path, const std::atomic<bool>* stop) {
     std::size_t start = path.find_first_not_of(' ');
     if (start == std::string::npos) return false;
-    std::optional<std::wstring> folder = extendedPath(std::string_view(path).substr(start));
+    std::string_view text = std::string_view(path).substr(start);
+    if (!isFullPath(text)) return false;
+    std::optional<std::wstring> folder = extendedPath(text);
     if (!folder || isRoot(*folder)) return false;  // never a whole drive or share
     DWORD attributes = GetFileAttributesW(folder->c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;

@@ -244,8 +244,22 @@ TEST_F(Passes, DeleteNeverEntersAFolderLink) {
     EXPECT_FALSE(exists(doomed + "a.txt"));
 }
 
-TEST(RemoveFolderTree, RefusesEmptyTextsAndDriveRoots) {
-    for (const char* path : {"", "   ", "C:", "C:\\", "  c:\\", "Z:"}) EXPECT_FALSE(removeFolderTree(path)) << path;
+// Run from inside a temporary tree, so that a text read relative to the current folder could
+// only reach that tree: a drive letter alone names the current folder of that drive.
+TEST(RemoveFolderTree, RefusesEmptyTextsDriveRootsAndRelativePaths) {
+    TempTree tree;
+    std::string canary = tree.file("sub\\canary.txt");
+    char previous[MAX_PATH];
+    GetCurrentDirectoryA(MAX_PATH, previous);
+    ASSERT_TRUE(SetCurrentDirectoryA(tree.root().c_str()));
+    std::string drive = tree.root().substr(0, 2);
+    for (const std::string& path : {std::string(""), std::string("   "), std::string("C:"), std::string("C:\\"),
+                                    std::string("  c:\\"), drive, " " + drive, drive + "sub", std::string("sub"),
+                                    std::string(".\\sub"), std::string(".")}) {
+        EXPECT_FALSE(removeFolderTree(path)) << "[" << path << "]";
+    }
+    SetCurrentDirectoryA(previous);
+    EXPECT_TRUE(exists(canary));
     EXPECT_TRUE(exists("C:\\windows"));
 }
 
