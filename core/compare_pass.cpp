@@ -8,6 +8,7 @@
 #include "pass_roots.h"
 #include "paths.h"
 #include "scan.h"
+#include "volume_kind.h"
 
 namespace {
 
@@ -71,6 +72,7 @@ void appendOneSided(PassContext& context, const SideState& from, const SideState
 SideFiles describeSide(SideState& state) {
     if (!state.root.usable) return describeFiles(kNoFiles, {}, 0);
     SideFiles files = describeFiles(state.cache->files, state.scan.facts, state.root.text.size());
+    files.twoSecondTimes = keepsTwoSecondTimes(state.root.text);
     std::vector<FileFacts>().swap(state.scan.facts);
     return files;
 }
