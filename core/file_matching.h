@@ -44,7 +44,6 @@ struct MatchOutcome {
 // md5Mode is on, the same readable content digest. Digests are taken only for such candidate
 // pairs, the two sides at once. Times are the same when their whole seconds are; where either
 // side keeps times to two seconds, when FAT could store them as one time (sameTimeOnFat).
-
 MatchOutcome matchFiles(SideFiles& left, SideFiles& right, const std::atomic<int>& md5Mode);
 
 // FAT keeps a last-write time to two seconds, rounded down by some systems (Linux) and up by
