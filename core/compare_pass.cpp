@@ -8,6 +8,7 @@
 #include "pass_roots.h"
 #include "paths.h"
 #include "scan.h"
+#include "volume_kind.h"
 
 namespace {
 
@@ -72,6 +73,7 @@ SideFiles describeSide(PassContext& context, SideState& state) {
     if (!state.root.usable) return describeFiles(kNoFiles, {}, 0);
     SideFiles files = describeFiles(state.cache->files, state.scan.facts, state.root.text.size());
     files.stop = context.abandoned;
+    files.twoSecondTimes = keepsTwoSecondTimes(state.root.text);
     std::vector<FileFacts>().swap(state.scan.facts);
     return files;
 }

@@ -12,7 +12,8 @@ void deleteCheckedRows(PassContext& context, Side side, const std::string& closi
 
 // Removes a folder with everything in it, by the entries' true names. Folder links inside
 // are removed themselves, never entered, so nothing outside the tree is touched; a folder
-// link given as the folder is removed itself. Empty texts and bare drive roots are refused.
+// link given as the folder is removed itself. Empty texts, bare drive roots and relative
+// paths (a drive letter alone among them) are refused.
 // True when the folder itself is gone.
 bool removeFolderTree(const std::string& path);
 

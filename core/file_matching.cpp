@@ -4,16 +4,23 @@
 #include <unordered_map>
 
 #include "file_digest.h"
-#include "file_record.h"
 
 namespace {
 
 constexpr std::uint32_t kNone = 0xFFFFFFFF;
 enum : std::uint8_t { kNotDigested = 0, kDigested = 1, kUnreadable = 2 };
 
+constexpr std::int64_t kTicksPerSecond = 10'000'000;
+
+// Fractions of a second dropped. Counted in UTC: local time differs by whole minutes, so whole
+// seconds and their parity agree either way.
+std::int64_t wholeSeconds(const FILETIME& time) {
+    return std::int64_t((std::uint64_t(time.dwHighDateTime) << 32 | time.dwLowDateTime) / kTicksPerSecond);
+}
+
 void addEntry(SideFiles& side, std::uint32_t index, const FileFacts& facts) {
     if (facts.attributes & FILE_ATTRIBUTE_DIRECTORY) return;
-    side.entries.push_back({index, facts.size, toLocalDays(facts.lastWrite)});
+    side.entries.push_back({index, facts.size, wholeSeconds(facts.lastWrite)});
 }
 
 // The digest of entry i, taken when first needed; null when the content cannot be read.
@@ -63,7 +70,14 @@ RightLookup indexRight(const SideFiles& right) {
     return lookup;
 }
 
-bool sameFacts(const FileEntry& a, const FileEntry& b) { return a.modified == b.modified && a.size == b.size; }
+struct TimeRule {
+    bool twoSeconds;
+    bool same(std::int64_t a, std::int64_t b) const { return twoSeconds ? sameTimeOnFat(a, b) : a == b; }
+};
+
+bool sameFacts(const FileEntry& a, const FileEntry& b, TimeRule times) {
+    return a.size == b.size && times.same(a.modified, b.modified);
+}
 
 }  // namespace
 
@@ -77,7 +91,10 @@ SideFiles describeFiles(const std::vector<std::string>& paths, const std::vector
     return side;
 }
 
+bool sameTimeOnFat(std::int64_t a, std::int64_t b) { return (a > b ? a - b : b - a) <= 1; }
+
 MatchOutcome matchFiles(SideFiles& left, SideFiles& right, const std::atomic<int>& md5Mode) {
+    const TimeRule times{left.twoSecondTimes || right.twoSecondTimes};
     RightLookup lookup = indexRight(right);
     std::vector<std::uint32_t> counterpart(left.entries.size(), kNone);  // first candidate with the key
     for (std::size_t i = 0; i < left.entries.size(); ++i) {
@@ -92,7 +109,7 @@ MatchOutcome matchFiles(SideFiles& left, SideFiles& right, const std::atomic<int
         for (std::size_t i = 0; i < left.entries.size(); ++i) {
             bool wanted = false;
             for (std::uint32_t r = counterpart[i]; r != kNone; r = lookup.next[r]) {
-                if (!sameFacts(left.entries[i], right.entries[r])) continue;
+                if (!sameFacts(left.entries[i], right.entries[r], times)) continue;
                 wanted = true;
                 if (!rightMarked[r]) rightWanted.push_back(r);
                 rightMarked[r] = true;
@@ -108,7 +125,7 @@ MatchOutcome matchFiles(SideFiles& left, SideFiles& right, const std::atomic<int
     for (std::size_t i = 0; i < left.entries.size(); ++i) {
         bool matched = false;
         for (std::uint32_t r = counterpart[i]; r != kNone && !matched; r = lookup.next[r]) {
-            if (taken[r] || !sameFacts(left.entries[i], right.entries[r])) continue;
+            if (taken[r] || !sameFacts(left.entries[i], right.entries[r], times)) continue;
             if (md5Mode.load()) {
                 const std::string* a = digestOf(left, i);
                 const std::string* b = a ? digestOf(right, r) : nullptr;

@@ -13,12 +13,13 @@
 struct FileEntry {
     std::uint32_t pathIndex;   // into the side's cached paths
     std::int64_t size;
-    double modified;
+    std::int64_t modified;  // last-write time in whole seconds
 };
 
 struct SideFiles {
     const std::vector<std::string>* paths = nullptr;
     std::size_t rootLength = 0;      // every path starts with the side's root text
+    bool twoSecondTimes = false;     // the root's volume keeps times to two seconds (FAT family)
     std::vector<FileEntry> entries;  // in cache order
     // Digests by entry, taken only for files that need one.
     std::vector<std::string> digests;
@@ -43,5 +44,11 @@ struct MatchOutcome {
 // Each left file, in order, takes the first right file not yet taken with the same path below
 // its root (the same folder and name, byte for byte), the same time and size and, while
 // md5Mode is on, the same readable content digest. Digests are taken only for such candidate
-// pairs, the two sides at once.
+// pairs, the two sides at once. Times are the same when their whole seconds are; where either
+// side keeps times to two seconds, when FAT could store them as one time (sameTimeOnFat).
 MatchOutcome matchFiles(SideFiles& left, SideFiles& right, const std::atomic<int>& md5Mode);
+
+// FAT keeps a last-write time to two seconds, rounded down by some systems (Linux) and up by
+// others (Windows). Two whole-second times count as one there when some such rounding of both
+// gives the same even second: that is, when they are at most one second apart.
+bool sameTimeOnFat(std::int64_t a, std::int64_t b);

@@ -56,17 +56,22 @@ bool sameTime(const FILETIME& a, const FILETIME& b) {
     return a.dwLowDateTime == b.dwLowDateTime && a.dwHighDateTime == b.dwHighDateTime;
 }
 
+// The access time goes along: FAT through FUSE silently ignores a last-write time set alone.
+bool setTimes(HANDLE file, const TemporaryCopy& copy) {
+    return SetFileTime(file, nullptr, &copy.lastAccess, &copy.lastWrite);
+}
+
 // Some file systems (FAT under Wine) give a renamed file the present as its time: the final
 // file gets the source's time back, a read-only one with its mark lifted for the moment.
-void keepSourceTime(const std::string& target, const FILETIME& lastWrite) {
+void keepSourceTime(const std::string& target, const TemporaryCopy& copy) {
     std::optional<FileFacts> facts = lookUpFacts(target);
-    if (!facts || sameTime(facts->lastWrite, lastWrite)) return;
+    if (!facts || sameTime(facts->lastWrite, copy.lastWrite)) return;
     bool readOnly = facts->attributes & FILE_ATTRIBUTE_READONLY;
     if (readOnly) setAttributes(target, facts->attributes & ~FILE_ATTRIBUTE_READONLY);
     {
         FileHandle file = openFile(target, FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                    OPEN_EXISTING, 0);
-        if (file) SetFileTime(file.get(), nullptr, nullptr, &lastWrite);
+        if (file) setTimes(file.get(), copy);
     }
     if (readOnly) setAttributes(target, facts->attributes);
 }
@@ -86,16 +91,18 @@ std::optional<TemporaryCopy> copyToTemporary(const std::string& source, const st
     if (!from || !GetFileInformationByHandle(from.get(), &info)) return std::nullopt;
     if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return std::nullopt;
 
-    TemporaryCopy copy{{}, info.ftLastWriteTime};
+    TemporaryCopy copy{{}, info.ftLastWriteTime, info.ftLastAccessTime};
     FileHandle to = createTemporaryBeside(target, copy.path);
     if (!to) return std::nullopt;
     // The new content reaches the disk before it may take the target's name, so that even a
     // power cut leaves the old file or the whole new one.
-    bool written = copyContent(from.get(), to.get(), stop) && SetFileTime(to.get(), nullptr, nullptr, &copy.lastWrite) &&
-                   FlushFileBuffers(to.get());
+    bool written = copyContent(from.get(), to.get(), stop) && setTimes(to.get(), copy) && FlushFileBuffers(to.get());
     to.reset();
-    if (written && (info.dwFileAttributes & kKeptAttributes) != 0) {
-        written = setAttributes(copy.path, info.dwFileAttributes & kKeptAttributes);
+    // Set only where the new file lacks them: some volumes (FAT through FUSE) refuse every
+    // change of attributes, and a new file already carries the archive mark.
+    DWORD wanted = info.dwFileAttributes & kKeptAttributes;
+    if (written && wanted != 0 && (attributesOf(copy.path) & kKeptAttributes) != wanted) {
+        written = setAttributes(copy.path, wanted);
     }
     if (!written) {
         removeTemporary(copy.path);
@@ -114,7 +121,7 @@ bool commitTemporary(const TemporaryCopy& copy, const std::string& target, bool 
         removeTemporary(copy.path);
         return false;
     }
-    keepSourceTime(target, copy.lastWrite);
+    keepSourceTime(target, copy);
     return true;
 }
 

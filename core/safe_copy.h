@@ -2,7 +2,7 @@
 // Copying a file over another so that the target is at every moment either its old content
 // or the whole new one: the copy goes to a fresh temporary name beside the target, reaches
 // the disk through the handle that wrote it, and then replaces the target in one step. It
-// keeps the source's attributes and last-write time.
+// keeps the source's attributes, last-write and last-access times.
 #include <windows.h>
 
 #include <atomic>
@@ -10,8 +10,9 @@
 #include <string>
 
 struct TemporaryCopy {
-    std::string path;   // the temporary file, in the target's folder
-    FILETIME lastWrite; // the source's
+    std::string path;     // the temporary file, in the target's folder
+    FILETIME lastWrite;   // the source's
+    FILETIME lastAccess;  // the source's
 };
 
 // The first half: the source copied to a temporary name no entry had, in the target's folder,

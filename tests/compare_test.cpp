@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "compare_pass.h"
+#include "file_matching.h"
 #include "file_record.h"
 #include "memory_window.h"
 #include "pass_roots.h"
@@ -15,6 +17,7 @@
 #include "scan.h"
 #include "temp_tree.h"
 #include "two_trees.h"
+#include "volume_kind.h"
 
 namespace {
 
@@ -377,6 +380,72 @@ TEST_F(Compare, IndexedMatchingGivesWhatAScanOfTheWorkingListGives) {
     EXPECT_FALSE(expectedLeft.empty());
     EXPECT_EQ(filesOnly(leftRows()), expectedLeft);
     EXPECT_EQ(filesOnly(rightRows()), expectedRight);
+}
+
+}  // namespace
+
+namespace {
+
+// Times on a FAT-family volume: matching told which side keeps two seconds, on real files
+// with real set times. FAT stores an odd second one down (Linux, fusefat) or one up (Windows).
+TEST(FatTimes, FilesMatchWhenFatCouldStoreTheirTimesAsOne) {
+    constexpr std::uint64_t kTenth = kSecond / 10;
+    struct Case {
+        const char* what;
+        std::uint64_t leftTime, rightTime;  // after kTime, which is an even second
+        bool fatLeft, fatRight;
+        bool same;
+        const char* rightContent = "same";
+    } cases[] = {
+        {"even, equal, neither FAT", 4 * kSecond, 4 * kSecond, false, false, true},
+        {"odd, equal, neither FAT", 5 * kSecond, 5 * kSecond, false, false, true},
+        {"a second apart, neither FAT", 4 * kSecond, 5 * kSecond, false, false, false},
+        {"odd and even across a boundary, neither FAT", 5 * kSecond, 6 * kSecond, false, false, false},
+        {"fractions within one second, neither FAT", 5 * kSecond + 7 * kTenth, 5 * kSecond, false, false, true},
+        {"three seconds apart, neither FAT", 5 * kSecond, 8 * kSecond, false, false, false},
+        {"odd source, copy stored a second down on the right", 5 * kSecond, 4 * kSecond, false, true, true},
+        {"odd source, copy stored a second up on the right", 5 * kSecond, 6 * kSecond, false, true, true},
+        {"odd source, copy stored a second down on the left", 4 * kSecond, 5 * kSecond, true, false, true},
+        {"odd source, copy stored a second up on the left", 6 * kSecond, 5 * kSecond, true, false, true},
+        {"fractional source, FAT on the right", 5 * kSecond + 7 * kTenth, 4 * kSecond, false, true, true},
+        {"fractional source rounded up, FAT on the right", 5 * kSecond + 7 * kTenth, 6 * kSecond, false, true, true},
+        {"both FAT, a second apart", 4 * kSecond, 5 * kSecond, true, true, true},
+        {"even seconds two apart, FAT on the right", 4 * kSecond, 6 * kSecond, false, true, false},
+        {"odd seconds two apart, FAT on the right", 5 * kSecond, 7 * kSecond, false, true, false},
+        {"fractional source two seconds off, FAT on the right", 5 * kSecond + 7 * kTenth, 7 * kSecond, false, true, false},
+        {"three seconds apart, FAT on the right", 5 * kSecond, 8 * kSecond, false, true, false},
+        {"three seconds apart, FAT on the left", 4 * kSecond, 7 * kSecond, true, false, false},
+        {"same time but another size, FAT on the right", 4 * kSecond, 4 * kSecond, false, true, false, "other"},
+    };
+    TempTree tree;
+    std::atomic<int> md5Mode{0};
+    int number = 0;
+    for (const Case& c : cases) {
+        std::string folder = "case" + std::to_string(number++) + "\\";
+        std::string leftRoot = tree.folder(folder + "L"), rightRoot = tree.folder(folder + "R");
+        std::vector<std::string> leftPaths{tree.file(folder + "L\\f.txt", "same")};
+        std::vector<std::string> rightPaths{tree.file(folder + "R\\f.txt", c.rightContent)};
+        setLastWrite(leftPaths[0], kTime + c.leftTime);
+        setLastWrite(rightPaths[0], kTime + c.rightTime);
+        std::vector<FileFacts> leftFacts{lookUpFacts(leftPaths[0]).value()};
+        std::vector<FileFacts> rightFacts{lookUpFacts(rightPaths[0]).value()};
+        SideFiles leftFiles = describeFiles(leftPaths, leftFacts, leftRoot.size());
+        SideFiles rightFiles = describeFiles(rightPaths, rightFacts, rightRoot.size());
+        leftFiles.twoSecondTimes = c.fatLeft;
+        rightFiles.twoSecondTimes = c.fatRight;
+        MatchOutcome outcome = matchFiles(leftFiles, rightFiles, md5Mode);
+        EXPECT_EQ(outcome.leftUnmatched.empty(), c.same) << c.what;
+        EXPECT_EQ(outcome.rightUnmatched.empty(), c.same) << c.what;
+    }
+}
+
+TEST(FatTimes, VolumeKindComesFromTheFileSystemName) {
+    for (const wchar_t* name : {L"FAT", L"FAT12", L"FAT16", L"FAT32", L"exFAT", L"EXFAT", L"vfat", L"fat32"})
+        EXPECT_TRUE(isFatFamily(name)) << name;
+    for (const wchar_t* name : {L"NTFS", L"ReFS", L"UDF", L"CDFS", L"", L"FAT64", L"FATX", L"msdos"})
+        EXPECT_FALSE(isFatFamily(name)) << name;
+    TempTree tree;
+    EXPECT_FALSE(keepsTwoSecondTimes(tree.path("missing\\")));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "copy_pass.h"
 #include "safe_copy.h"
 #include "delete_pass.h"
+#include "fat_volume.h"
 #include "memory_window.h"
 #include "temp_tree.h"
 #include "two_trees.h"
@@ -18,6 +20,7 @@
 namespace {
 
 constexpr std::uint64_t kTime = 132223104000000000ULL;  // 2020-01-01 00:00 UTC
+constexpr std::uint64_t kSecond = 10'000'000ULL;
 using Rows = std::vector<std::string>;
 
 std::vector<std::string> entriesOf(const std::string& folder) {
@@ -168,6 +171,36 @@ TEST_F(Passes, CopyRootsInDifferentFormsStillLandInPlace) {
     copyLeftToRight(context);
     EXPECT_EQ(results(leftList), Rows{"ok"});
     EXPECT_EQ(readFile(right + "a.txt"), "a");
+}
+
+// On FAT under Wine the rename that puts a copy in place gives the file the present as its
+// time; the copy must still end with the source's. The source times are even seconds, which
+// FAT keeps exactly.
+TEST(SafeCopyOnFat, CopiedFileKeepsTheSourceTime) {
+    TempTree tree;
+    FatVolume fat(tree);
+    if (!fat.mounted()) GTEST_SKIP() << fat.whyNot();
+    struct Case {
+        const char* name;
+        bool targetExists;
+        std::uint64_t sourceTime;
+    } cases[] = {
+        {"new.txt", false, kTime + 4 * kSecond},
+        {"replaced.txt", true, kTime + 6 * kSecond},
+        {"older.txt", true, kTime - 3600 * kSecond},
+    };
+    for (const Case& c : cases) {
+        std::string source = tree.file(std::string("src\\") + c.name, std::string("content of ") + c.name);
+        setLastWrite(source, c.sourceTime);
+        std::string target = fat.root() + c.name;
+        if (c.targetExists) writeFile(target, "old");
+        ASSERT_TRUE(replaceWithCopy(source, target)) << c.name;
+        EXPECT_EQ(readFile(target), std::string("content of ") + c.name);
+        EXPECT_EQ(lastWrite(target), lastWrite(source)) << c.name;
+    }
+    Rows left = entriesOf(fat.root());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (Rows{"new.txt", "older.txt", "replaced.txt"}));  // no temporary file left
 }
 
 // A copy killed at any moment leaves the target either as it was or as the whole new file.

@@ -12,6 +12,7 @@
 #include "compare_pass.h"
 #include "copy_pass.h"
 #include "delete_pass.h"
+#include "fat_volume.h"
 #include "gui_support.h"
 #include "main_window.h"
 #include "memory_window.h"
@@ -320,6 +321,36 @@ TEST_F(WindowPasses, WorkersSeeRootEditsWithoutAskingTheWindow) {
     SendMessageA(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>("X:\\typed"));
     EXPECT_EQ(fromWorker(Side::right), "X:\\typed");
     EXPECT_EQ(fromWorker(Side::left), left);
+}
+
+// Syncing onto a FAT volume (fusefat, reached through Z:) must leave nothing to sync, though
+// the rename that puts each copy in place there gives it the present as its time. Wine reports
+// the volume as NTFS, so the sources have even seconds, which FAT keeps exactly.
+TEST(FatTarget, SyncThenCompareFindsNothingLeft) {
+    TempTree tree;
+    FatVolume fat(tree);
+    if (!fat.mounted()) GTEST_SKIP() << fat.whyNot();
+    std::string left = tree.folder("L");
+    int number = 0;
+    for (const char* name : {"a.txt", "stale.txt", "sub\\b.txt", "sub\\deeper\\c.txt", "other\\d.txt"}) {
+        std::string path = tree.file(std::string("L\\") + name, std::string("content of ") + name);
+        setLastWrite(path, kTime + 2 * 10'000'000ULL * number++);
+    }
+    writeFile(fat.root() + "stale.txt", "old");  // replaced by the copy
+    GuiWindow gui;
+    AppState& app = gui.app();
+    gui.setRoots(left, fat.root());
+    gui.compare();
+    ASSERT_EQ(app.leftList.rowCount(), 3 + 5);  // sub, other, sub\deeper and the files
+    gui.click(app.controls.按钮2);
+    ASSERT_TRUE(pumpUntil(app, [&] { return !app.passRunning; }));
+    for (int r = 0; r < app.leftList.rowCount(); ++r) EXPECT_EQ(app.leftList.cellText(r, 1), "ok") << r;
+    EXPECT_EQ(readFile(fat.root() + "sub\\deeper\\c.txt"), "content of sub\\deeper\\c.txt");
+    gui.compare();
+    EXPECT_EQ(columnOf(app.leftList, 0), Rows{});
+    EXPECT_EQ(columnOf(app.rightList, 0), Rows{});
+    EXPECT_EQ(gui.messages.texts(), (Rows{kCompareDone, kCopyDone, kNothingToCopy}));
+    EXPECT_TRUE(gui.close());
 }
 
 class LongPass : public WindowPasses {
