@@ -1,7 +1,7 @@
 // Times the whole window: from a click on 普通对比 to the closing message, and how quickly the
-// window answers a message sent to it meanwhile. With --hold the window stays up afterwards
-// (for screenshots).
-// Usage: window_bench LEFT RIGHT [--hold SECONDS]
+// window answers a message sent to it meanwhile. With --copy it then clicks 同步到右边 and
+// times that pass the same way. With --hold the window stays up afterwards (for screenshots).
+// Usage: window_bench LEFT RIGHT [--copy] [--hold SECONDS]
 #include <windows.h>
 #include <ole2.h>
 
@@ -45,8 +45,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     int hold = 0;
-    for (int i = 3; i + 1 < argc; ++i) {
-        if (!std::strcmp(argv[i], "--hold")) hold = std::atoi(argv[i + 1]);
+    bool copy = false;
+    for (int i = 3; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--hold") && i + 1 < argc) hold = std::atoi(argv[i + 1]);
+        if (!std::strcmp(argv[i], "--copy")) copy = true;
     }
     OleInitialize(nullptr);
     auto app = std::make_unique<AppState>();
@@ -79,6 +81,19 @@ int main(int argc, char** argv) {
     std::printf("window=%.3f s rows=%d/%d slowest-answer=%.0f ms pings=%d\n", end - start, app->leftList.rowCount(),
                 app->rightList.rowCount(), slowest * 1000.0, pings.load());
     std::fflush(stdout);
+    if (copy) {
+        messageShownAt = 0;
+        slowest = 0;
+        start = nowSeconds();
+        SendMessageA(app->controls.按钮2, BM_CLICK, 0, 0);
+        while (app->passRunning && GetMessageA(&message, nullptr, 0, 0) > 0) handleMessage(*app, message);
+        end = messageShownAt > 0 ? messageShownAt.load() : nowSeconds();
+        int ok = 0;
+        for (int row = 0; row < app->leftList.rowCount(); ++row) ok += app->leftList.cellText(row, 1) == "ok";
+        std::printf("copy=%.3f s rows=%d ok=%d slowest-answer=%.0f ms\n", end - start, app->leftList.rowCount(), ok,
+                    slowest * 1000.0);
+        std::fflush(stdout);
+    }
     stop = true;
     prober.join();
     UnhookWindowsHookEx(boxHook);
