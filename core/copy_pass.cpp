@@ -83,17 +83,77 @@ private:
     std::unordered_map<std::string, bool> known_;
 };
 
-// What one row asks for, with the roots as they read when it was planned.
-struct RowPlan {
-    enum Kind { missing, folder, file, blocked } kind = missing;
-    int row = 0;
-    std::string source, target, targetFolder;
-    std::string leftRoot, rightRoot;
-    std::size_t job = 0;  // the copy of a file row
+// The names standing in each target folder, by the key the file system compares names by,
+// each folder listed once when first needed and kept current with what the pass puts there.
+// A name that answers but cannot be written in the code page is kept as an empty text.
+class TargetNames {
+public:
+    // The name on disk answering to the target's name, if any.
+    std::optional<std::string> answering(const std::string& target) {
+        std::lock_guard lock(guard_);
+        Names& names = namesIn(folderPart(target));
+        auto found = names.find(folded(namePart(target)));
+        if (found == names.end()) return std::nullopt;
+        return found->second;
+    }
+
+    void placed(const std::string& target) {
+        std::lock_guard lock(guard_);
+        std::string name = namePart(target);
+        namesIn(folderPart(target)).insert_or_assign(folded(name), name);
+    }
+
+private:
+    using Names = std::unordered_map<std::wstring, std::string>;
+
+    static std::wstring folded(std::string_view name) {
+        std::wstring text = toWide(name).value_or(std::wstring());
+        if (!text.empty()) CharUpperBuffW(text.data(), DWORD(text.size()));
+        return text;
+    }
+
+    Names& namesIn(const std::string& folder) {
+        auto [at, added] = folders_.try_emplace(folder);
+        if (added) {
+            std::string name;
+            for (FolderListing listing(folder); listing.next();) {
+                std::wstring key = listing.wideName();
+                CharUpperBuffW(key.data(), DWORD(key.size()));
+                at->second.insert_or_assign(std::move(key), listing.ansiName(name) ? name : std::string());
+            }
+        }
+        return at->second;
+    }
+
+    std::mutex guard_;
+    std::unordered_map<std::string, Names> folders_;
 };
 
-// Copies files to their temporary names on several threads; the pass takes each result in
-// row order and commits it.
+// What one row asks for, with the roots as they read when it was planned.
+struct RowJob {
+    std::string source, target;
+    std::string leftRoot, rightRoot;
+    // What came of it; a folder row that could not be made keeps its text.
+    enum Outcome { pending, ok, no, keepText } outcome = pending;
+};
+
+// Rows whose targets differ only in case name one entry where names ignore case: such rows
+// take turns from looking at the target to putting the copy in place.
+class TargetLocks {
+public:
+    std::mutex& of(const std::string& target) {
+        std::wstring folded = toWide(target).value_or(std::wstring());
+        if (!folded.empty()) CharUpperBuffW(folded.data(), DWORD(folded.size()));
+        return locks_[std::hash<std::wstring>{}(folded) % kStripes];
+    }
+
+private:
+    static constexpr std::size_t kStripes = 64;
+    std::mutex locks_[kStripes];
+};
+
+// Does whole rows on several threads: each copy goes to a temporary name, reaches the disk
+// and replaces its target; the pass takes the outcomes in row order.
 class CopyWorkers {
 public:
     explicit CopyWorkers(const std::atomic<bool>* stop) : stop_(stop) {
@@ -107,54 +167,96 @@ public:
         }
         changed_.notify_all();
         threads_.clear();  // joins; a copy under way ends (early when stopping)
-        for (const std::unique_ptr<Job>& job : jobs_) {
-            if (job->copy) removeTemporary(job->copy->path);  // made for a row never committed
-        }
     }
 
-    std::size_t submit(const std::string& source, const std::string& target) {
+    std::size_t submit(RowJob job) {
         std::lock_guard lock(mutex_);
-        jobs_.push_back(std::make_unique<Job>(Job{source, target}));
+        jobs_.push_back(std::make_unique<RowJob>(std::move(job)));
         changed_.notify_all();
         return jobs_.size() - 1;
     }
 
-    std::optional<TemporaryCopy> take(std::size_t id) {
+    RowJob::Outcome take(std::size_t id) {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return jobs_[id]->done; });
-        return std::exchange(jobs_[id]->copy, std::nullopt);
+        changed_.wait(lock, [&] { return jobs_[id]->outcome != RowJob::pending; });
+        RowJob::Outcome outcome = jobs_[id]->outcome;
+        jobs_[id].reset();
+        return outcome;
     }
 
 private:
-    struct Job {
-        std::string source, target;
-        bool done = false;
-        std::optional<TemporaryCopy> copy;
-    };
-
     void run() {
         std::unique_lock lock(mutex_);
         for (;;) {
             changed_.wait(lock, [&] { return quitting_ || next_ < jobs_.size(); });
             if (quitting_) return;
-            Job& job = *jobs_[next_++];
+            RowJob& job = *jobs_[next_++];
             lock.unlock();
-            std::optional<TemporaryCopy> copy = copyToTemporary(job.source, job.target, stop_);
+            RowJob::Outcome outcome = RowJob::no;
+            if (!(stop_ && stop_->load(std::memory_order_relaxed))) outcome = perform(job);
             lock.lock();
-            job.copy = std::move(copy);
-            job.done = true;
+            job.outcome = outcome;
             changed_.notify_all();
         }
+    }
+
+    RowJob::Outcome perform(const RowJob& job) {
+        DWORD attributes = attributesOf(job.source);
+        // A vanished source has nothing to copy; an empty right root would make the target a
+        // path relative to the current folder.
+        if (attributes == INVALID_FILE_ATTRIBUTES || job.rightRoot.empty()) return RowJob::no;
+        if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+            return ensureFolder(withTrailingBackslash(job.target), job) ? RowJob::ok : RowJob::keepText;
+        }
+        if (!ensureFolder(folderPart(job.target), job)) return RowJob::no;
+        std::optional<TemporaryCopy> copy = copyToTemporary(job.source, job.target, stop_);
+        if (!copy) return RowJob::no;
+        std::lock_guard turn(locks_.of(job.target));
+        return commit(job, *copy) ? RowJob::ok : RowJob::no;
+    }
+
+    bool ensureFolder(const std::string& folder, const RowJob& job) {
+        std::lock_guard lock(foldersGuard_);
+        return folders_.ensure(folder, job.leftRoot, job.rightRoot);
+    }
+
+    // The copy takes the target's place under the left's spelling, and never the place of
+    // another entry: where another spelling of the name answers and the left folder holds an
+    // entry of that spelling too, that entry is left alone.
+    bool commit(const RowJob& job, const TemporaryCopy& copy) {
+        std::optional<std::string> onDisk = names_.answering(job.target);
+        std::string name = namePart(job.target);
+        bool placed = false;
+        if (!onDisk || *onDisk == name) {
+            placed = commitTemporary(copy, job.target);
+        } else if (onDisk->empty() || leftHoldsSpelling(job.source, *onDisk)) {
+            placed = commitTemporary(copy, job.target, false) && nameOnDisk(job.target) == name;
+        } else {
+            std::string other = folderPart(job.target) + *onDisk;
+            placed = commitTemporary(copy, other) && respell(other, job.target);
+        }
+        if (placed) names_.placed(job.target);
+        return placed;
     }
 
     const std::atomic<bool>* stop_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::vector<std::unique_ptr<Job>> jobs_;
+    std::vector<std::unique_ptr<RowJob>> jobs_;
     std::size_t next_ = 0;
     bool quitting_ = false;
-    std::vector<std::jthread> threads_;
+    std::mutex foldersGuard_;
+    TargetFolders folders_;
+    TargetLocks locks_;
+    TargetNames names_;
+    std::vector<std::jthread> threads_;  // last: joined before the rest goes
 };
+
+// The roots as the edit boxes hold them now, trimmed and ending with "\".
+std::string currentRoot(WindowServices& window, Side side) {
+    std::string text = trimSpaces(window.rootText(side));
+    return text.empty() ? text : withTrailingBackslash(std::move(text));
+}
 
 class CopyPass {
 public:
@@ -163,79 +265,29 @@ public:
     void run() {
         std::vector<RowState> rows = context_.leftList.allRows();
         int count = int(rows.size());
-        std::deque<RowPlan> planned;
+        std::deque<std::size_t> inFlight;
         int nextToPlan = 0;
         for (int row = 0; row < count && !context_.isAbandoned(); ++row) {
             for (; nextToPlan < count && nextToPlan <= row + kRowsAhead; ++nextToPlan) {
-                planned.push_back(plan(nextToPlan, rows[nextToPlan].text));
+                inFlight.push_back(workers_.submit(plan(rows[nextToPlan].text)));
             }
-            RowPlan current = std::move(planned.front());
-            planned.pop_front();
-            finish(current);
+            RowJob::Outcome outcome = workers_.take(inFlight.front());
+            inFlight.pop_front();
+            if (outcome != RowJob::keepText) result(row, outcome == RowJob::ok ? kOk : kNo);
         }
         sendResults();
     }
 
 private:
-    // Reads the roots as they are now, decides the row's kind and target, makes the folders a
-    // file row needs and starts its copy.
-    RowPlan plan(int row, const std::string& source) {
-        RowPlan plan;
-        plan.row = row;
-        plan.source = source;
-        PassRoot leftRoot = readPassRoot(context_.window, Side::left);
-        PassRoot rightRoot = readPassRoot(context_.window, Side::right);
-        DWORD attributes = attributesOf(source);
-        // A vanished source has nothing to copy; an empty right root would make the target a
-        // path relative to the current folder.
-        if (attributes == INVALID_FILE_ATTRIBUTES || rightRoot.text.empty()) return plan;
-        plan.leftRoot = leftRoot.text;
-        plan.rightRoot = rightRoot.text;
-        plan.target = swapRoot(source, leftRoot.text, rightRoot.text);
-        plan.targetFolder = folderPart(plan.target);
-        if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
-            plan.kind = RowPlan::folder;
-            plan.targetFolder = withTrailingBackslash(plan.target);
-            return plan;
-        }
-        plan.kind = RowPlan::file;
-        if (!folders_.ensure(plan.targetFolder, leftRoot.text, rightRoot.text)) {
-            plan.kind = RowPlan::blocked;
-            return plan;
-        }
-        plan.job = workers_.submit(plan.source, plan.target);
-        return plan;
-    }
-
-    void finish(const RowPlan& plan) {
-        switch (plan.kind) {
-            case RowPlan::missing:
-            case RowPlan::blocked:
-                result(plan.row, kNo);
-                break;
-            case RowPlan::folder:
-                if (folders_.ensure(plan.targetFolder, plan.leftRoot, plan.rightRoot)) result(plan.row, kOk);
-                break;
-            case RowPlan::file: {
-                std::optional<TemporaryCopy> copy = workers_.take(plan.job);
-                result(plan.row, copy && commit(plan, *copy) ? kOk : kNo);
-                break;
-            }
-        }
-    }
-
-    // The copy takes the target's place under the left's spelling, and never the place of
-    // another entry: where another spelling of the name answers and the left folder holds an
-    // entry of that spelling too, that entry is left alone.
-    static bool commit(const RowPlan& plan, const TemporaryCopy& copy) {
-        std::optional<std::string> onDisk = nameOnDisk(plan.target);
-        std::string name = namePart(plan.target);
-        if (!onDisk || *onDisk == name) return commitTemporary(copy, plan.target);
-        if (leftHoldsSpelling(plan.source, *onDisk)) {
-            return commitTemporary(copy, plan.target, false) && nameOnDisk(plan.target) == name;
-        }
-        std::string other = plan.targetFolder + *onDisk;
-        return commitTemporary(copy, other) && respell(other, plan.target);
+    // The roots are read as they are when the row is planned, so that an edit made while the
+    // pass runs applies to the rows after it.
+    RowJob plan(const std::string& source) {
+        RowJob job;
+        job.source = source;
+        job.leftRoot = currentRoot(context_.window, Side::left);
+        job.rightRoot = currentRoot(context_.window, Side::right);
+        job.target = swapRoot(source, job.leftRoot, job.rightRoot);
+        return job;
     }
 
     void result(int row, const char* text) {
@@ -251,7 +303,6 @@ private:
 
     PassContext& context_;
     CopyWorkers workers_;
-    TargetFolders folders_;
     std::vector<RowResult> pending_;
     ULONGLONG lastSent_ = GetTickCount64();
 };
