@@ -252,12 +252,6 @@ private:
     std::vector<std::jthread> threads_;  // last: joined before the rest goes
 };
 
-// The roots as the edit boxes hold them now, trimmed and ending with "\".
-std::string currentRoot(WindowServices& window, Side side) {
-    std::string text = trimSpaces(window.rootText(side));
-    return text.empty() ? text : withTrailingBackslash(std::move(text));
-}
-
 class CopyPass {
 public:
     explicit CopyPass(PassContext& context) : context_(context), workers_(context.abandoned) {}
@@ -284,8 +278,8 @@ private:
     RowJob plan(const std::string& source) {
         RowJob job;
         job.source = source;
-        job.leftRoot = currentRoot(context_.window, Side::left);
-        job.rightRoot = currentRoot(context_.window, Side::right);
+        job.leftRoot = rootFolderText(context_.window.rootText(Side::left));
+        job.rightRoot = rootFolderText(context_.window.rootText(Side::right));
         job.target = swapRoot(source, job.leftRoot, job.rightRoot);
         return job;
     }

@@ -30,14 +30,19 @@ bool liesWithin(const std::string& inner, const FileIdentity& outer) {
 
 }  // namespace
 
-PassRoot readPassRoot(WindowServices& window, Side side) {
+std::string rootFolderText(std::string_view text) {
+    std::string trimmed = trimSpaces(text);
+    return trimmed.empty() ? trimmed : withTrailingBackslash(std::move(trimmed));
+}
+
+PassRoot passRootOf(std::string_view text) {
     PassRoot root;
-    std::string trimmed = trimSpaces(window.rootText(side));
-    if (trimmed.empty()) return root;
-    root.usable = isExistingFolder(trimmed);
-    root.text = withTrailingBackslash(std::move(trimmed));
+    root.text = rootFolderText(text);
+    root.usable = isExistingFolder(root.text);
     return root;
 }
+
+PassRoot readPassRoot(WindowServices& window, Side side) { return passRootOf(window.rootText(side)); }
 
 bool rootsOverlap(const PassRoot& a, const PassRoot& b) {
     if (!a.usable || !b.usable) return false;

@@ -1,6 +1,7 @@
 #pragma once
 // The root folders a pass works from, read from the edit boxes and brought to one form.
 #include <string>
+#include <string_view>
 
 #include "window_services.h"
 
@@ -9,8 +10,15 @@ struct PassRoot {
     bool usable = false;  // names an existing folder now
 };
 
-// Trims the edit box's text and makes it end with "\" so that both roots of a swap have the
+// The one form of a root folder text, wherever it comes from (an edit box, a drop): trimmed
+// of ASCII and ideographic spaces and ending with "\", so that both roots of a swap have the
 // same form; an empty text stays empty.
+std::string rootFolderText(std::string_view text);
+
+// That form, and whether it names an existing folder now.
+PassRoot passRootOf(std::string_view text);
+
+// The root in an edit box now.
 PassRoot readPassRoot(WindowServices& window, Side side);
 
 // Whether one root folder lies inside the other or both are one folder, decided by the

@@ -61,11 +61,11 @@ std::string joinDroppedNames(const std::vector<std::string>& names) {
 void onFolderDropped(AppState& app, Side side, const std::string& text) {
     // A running pass works on the caches; a drop must not replace one under it.
     if (!commandsAvailable(app)) return;
-    if (!isExistingFolder(text)) return;
+    PassRoot root = passRootOf(text);
+    if (!root.usable) return;
     SetWindowTextA(side == Side::left ? app.controls.编辑框1 : app.controls.编辑框2, text.c_str());
     PathCache& cache = side == Side::left ? app.caches.leftFiles : app.caches.rightFiles;
-    std::string root = text;
-    cache.fill(root);
+    cache.fill(root.text);
     app.window.setCountLabel(side, fileCountLabel(cache.files.size()));
 }
 

@@ -4,11 +4,11 @@
 #include <shellapi.h>
 
 #include "app_state.h"
-#include "ansi_text.h"
-#include "paths.h"
+#include "pass_roots.h"
 
 void openRootFolder(AppState& app, Side side) {
-    std::string text = trimSpaces(app.window.rootText(side));
-    if (!isExistingFolder(text)) return;
-    ShellExecuteA(nullptr, nullptr, text.c_str(), nullptr, "", SW_SHOWNORMAL);
+    // Only an existing folder is opened: a text naming a program or document never starts it.
+    PassRoot root = passRootOf(app.window.rootText(side));
+    if (!root.usable) return;
+    ShellExecuteA(nullptr, nullptr, root.text.c_str(), nullptr, "", SW_SHOWNORMAL);
 }
