@@ -17,24 +17,15 @@
 #include "bench_clock.h"
 #include "app_state.h"
 #include "main_window.h"
+#include "message_box_answer.h"
 
 namespace {
 
-std::atomic<double> messageShownAt{0};
-HHOOK boxHook = nullptr;
-
-// Closes the closing message with OK as soon as it opens, noting when. A hook on the window
-// thread, rather than a thread searching for the box, keeps the Wine server free for the pass.
-LRESULT CALLBACK answerMessage(int code, WPARAM wParam, LPARAM lParam) {
-    if (code == HCBT_ACTIVATE) {
-        char className[16] = {};
-        GetClassNameA(reinterpret_cast<HWND>(wParam), className, sizeof className);
-        if (std::strcmp(className, "#32770") == 0) {
-            if (messageShownAt == 0) messageShownAt = nowSeconds();
-            PostMessageA(reinterpret_cast<HWND>(wParam), WM_COMMAND, IDOK, 0);
-        }
-    }
-    return CallNextHookEx(boxHook, code, wParam, lParam);
+// The performance-counter time in seconds, as nowSeconds() counts it.
+double secondsOf(LONGLONG counter) {
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    return double(counter) / double(frequency.QuadPart);
 }
 
 }  // namespace
@@ -57,7 +48,7 @@ int main(int argc, char** argv) {
     SetWindowTextA(app->controls.编辑框2, argv[2]);
 
     std::atomic<bool> stop{false};
-    boxHook = SetWindowsHookExA(WH_CBT, &answerMessage, nullptr, GetCurrentThreadId());
+    MessageBoxAnswer boxes;
     // Pings the window while the pass runs and keeps the slowest answer.
     std::atomic<double> slowest{0};
     std::atomic<int> pings{0};
@@ -77,17 +68,17 @@ int main(int argc, char** argv) {
     SendMessageA(app->controls.按钮1, BM_CLICK, 0, 0);
     MSG message;
     while (app->passRunning && GetMessageA(&message, nullptr, 0, 0) > 0) handleMessage(*app, message);
-    double end = messageShownAt > 0 ? messageShownAt.load() : nowSeconds();
+    double end = boxes.lastShownAt() > 0 ? secondsOf(boxes.lastShownAt()) : nowSeconds();
     std::printf("window=%.3f s rows=%d/%d slowest-answer=%.0f ms pings=%d\n", end - start, app->leftList.rowCount(),
                 app->rightList.rowCount(), slowest * 1000.0, pings.load());
     std::fflush(stdout);
     if (copy) {
-        messageShownAt = 0;
+        std::size_t shown = boxes.texts().size();
         slowest = 0;
         start = nowSeconds();
         SendMessageA(app->controls.按钮2, BM_CLICK, 0, 0);
         while (app->passRunning && GetMessageA(&message, nullptr, 0, 0) > 0) handleMessage(*app, message);
-        end = messageShownAt > 0 ? messageShownAt.load() : nowSeconds();
+        end = boxes.texts().size() > shown ? secondsOf(boxes.lastShownAt()) : nowSeconds();
         int ok = 0;
         for (int row = 0; row < app->leftList.rowCount(); ++row) ok += app->leftList.cellText(row, 1) == "ok";
         std::printf("copy=%.3f s rows=%d ok=%d slowest-answer=%.0f ms\n", end - start, app->leftList.rowCount(), ok,
@@ -96,7 +87,6 @@ int main(int argc, char** argv) {
     }
     stop = true;
     prober.join();
-    UnhookWindowsHookEx(boxHook);
 
     DWORD until = GetTickCount() + DWORD(hold) * 1000;
     while (hold > 0 && GetTickCount() < until) {

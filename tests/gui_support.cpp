@@ -26,65 +26,6 @@ std::string textOf(HWND window) {
     return buffer;
 }
 
-namespace {
-
-struct Found {
-    DWORD process;
-    HWND box = nullptr;
-};
-
-BOOL CALLBACK findMessageBox(HWND window, LPARAM parameter) {
-    auto* found = reinterpret_cast<Found*>(parameter);
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    char className[64] = {};
-    GetClassNameA(window, className, sizeof className);
-    if (process == found->process && std::string(className) == "#32770" && IsWindowVisible(window) &&
-        textOf(window) == "信息：") {
-        found->box = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-}  // namespace
-
-MessageBoxWatcher::MessageBoxWatcher() {
-    thread_ = std::thread([this] {
-        for (;;) {
-            {
-                std::lock_guard lock(mutex_);
-                if (stop_) return;
-            }
-            Found found{GetCurrentProcessId()};
-            EnumWindows(&findMessageBox, reinterpret_cast<LPARAM>(&found));
-            if (found.box) {
-                std::string text = textOf(GetDlgItem(found.box, 0xFFFF));
-                {
-                    std::lock_guard lock(mutex_);
-                    texts_.push_back(text);
-                }
-                SendMessageA(found.box, WM_COMMAND, IDOK, 0);
-                for (int i = 0; i < 200 && IsWindow(found.box); ++i) Sleep(5);
-            }
-            Sleep(20);
-        }
-    });
-}
-
-MessageBoxWatcher::~MessageBoxWatcher() {
-    {
-        std::lock_guard lock(mutex_);
-        stop_ = true;
-    }
-    thread_.join();
-}
-
-std::vector<std::string> MessageBoxWatcher::texts() {
-    std::lock_guard lock(mutex_);
-    return texts_;
-}
-
 GuiWindow::GuiWindow() : app_(std::make_unique<AppState>()) {
     OleInitialize(nullptr);
     createMainWindow(*app_, GetModuleHandleA(nullptr), SW_SHOW);

@@ -4,30 +4,15 @@
 
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app_state.h"
+#include "message_box_answer.h"
 
 // Runs the window's messages until done() holds or the time is up; returns done().
 bool pumpUntil(AppState& app, const std::function<bool()>& done, DWORD timeoutMs = 20000);
 void pumpFor(AppState& app, DWORD milliseconds);
-
-// Watches for "信息：" message boxes of this process, notes their texts and closes them with OK.
-class MessageBoxWatcher {
-public:
-    MessageBoxWatcher();
-    ~MessageBoxWatcher();
-    std::vector<std::string> texts();
-
-private:
-    std::mutex mutex_;
-    std::vector<std::string> texts_;
-    bool stop_ = false;
-    std::thread thread_;
-};
 
 std::string textOf(HWND window);
 
@@ -45,7 +30,8 @@ public:
     void compare();
     bool passRunning() const { return app_->passRunning; }
 
-    MessageBoxWatcher messages;
+    // The message boxes the window opened, answered with OK.
+    MessageBoxAnswer messages;
 
 private:
     std::unique_ptr<AppState> app_;
