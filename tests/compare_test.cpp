@@ -249,6 +249,29 @@ TEST_F(Compare, MissingRoots) {
     }
 }
 
+// Each side's label shows its count as soon as that side's scan ends, not after both scans:
+// with a small left tree and a big right one the left label comes well before the right.
+TEST_F(Compare, EachLabelComesAsSoonAsItsSideIsScanned) {
+    struct Watching : MemoryWindow {
+        std::atomic<ULONGLONG> leftAt{0}, rightAt{0};
+        void setCountLabel(Side side, const std::string& text) override {
+            (side == Side::left ? leftAt : rightAt) = GetTickCount64();
+            MemoryWindow::setCountLabel(side, text);
+        }
+    } watching;
+    put(left, "a.txt", "a");
+    std::string unix = unixPathOf(right);
+    if (unix.empty()) GTEST_SKIP() << "the big tree is made by the host";
+    ASSERT_EQ(runHostCommand("cd '" + unix + "' && bash -c 'mkdir -p d{1..3000} && touch d{1..3000}/f{1..4}'"), 0);
+    watching.leftRoot = left;
+    watching.rightRoot = right;
+    PassContext watched{watching, leftList, rightList, caches};
+    compareFolders(watched);
+    EXPECT_EQ(watching.leftLabel, "一共1个文件");
+    EXPECT_EQ(watching.rightLabel, "一共12000个文件");
+    EXPECT_GT(watching.rightAt.load(), watching.leftAt.load() + 100);
+}
+
 // Entries whose names the code page cannot hold are not compared, and the closing message
 // says how many were left out, below its usual first line.
 TEST_F(Compare, EntriesLeftOutForTheirNamesAreCountedInTheClosingMessage) {
