@@ -21,7 +21,8 @@ constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
 constexpr DWORD kButton = kChild | WS_TABSTOP | BS_PUSHBUTTON | BS_CENTER | BS_VCENTER;
 // Auto-scroll without scroll bars: a box only a line high must still take a second line.
 constexpr DWORD kEdit = kChild | WS_TABSTOP | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | ES_LEFT;
-constexpr DWORD kList = kChild | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_NOSORTHEADER | LVS_SHOWSELALWAYS;
+// A virtual list: the rows live in the program and the control asks for what it shows.
+constexpr DWORD kList = kChild | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_NOSORTHEADER | LVS_SHOWSELALWAYS | LVS_OWNERDATA;
 constexpr DWORD kGroup = kChild | BS_GROUPBOX;
 
 // Creation order is the Tab order: the top row left to right, then each side top to bottom.
@@ -55,6 +56,8 @@ LRESULT CALLBACK groupBoxProc(HWND group, UINT message, WPARAM wParam, LPARAM lP
 
 void setUpList(HWND list) {
     SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_CHECKBOXES, LVS_EX_CHECKBOXES);
+    // The check boxes are the program's: the control asks for them with the text.
+    SendMessageA(list, LVM_SETCALLBACKMASK, LVIS_STATEIMAGEMASK, 0);
     SendMessageA(list, LVM_SETTEXTCOLOR, 0, RGB(0, 0, 0));
     SendMessageA(list, LVM_SETTEXTBKCOLOR, 0, RGB(255, 255, 255));
     SendMessageA(list, LVM_SETBKCOLOR, 0, RGB(255, 255, 255));

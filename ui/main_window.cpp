@@ -34,8 +34,29 @@ void onCommand(AppState& app, int id, int code) {
     }
 }
 
+WindowList* listOf(AppState& app, HWND control) {
+    if (control && control == app.controls.超级列表框1) return &app.leftList;
+    if (control && control == app.controls.超级列表框2) return &app.rightList;
+    return nullptr;
+}
+
 LRESULT onNotify(AppState& app, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* header = reinterpret_cast<NMHDR*>(lParam);
+    if (WindowList* list = listOf(app, header->hwndFrom)) {
+        switch (header->code) {
+            case LVN_GETDISPINFOA:
+                list->answerDisplayInfo(*reinterpret_cast<NMLVDISPINFOA*>(lParam));
+                return 0;
+            case NM_CLICK:
+                list->onClick(*reinterpret_cast<NMITEMACTIVATE*>(lParam));
+                return 0;
+            case LVN_KEYDOWN:
+                list->onKeyDown(*reinterpret_cast<NMLVKEYDOWN*>(lParam));
+                return 0;
+            default:
+                break;
+        }
+    }
     if (header->code == UINT(NM_RCLICK)) {
         if (header->hwndFrom == app.controls.超级列表框1) showSelectionMenu(app, 3);
         if (header->hwndFrom == app.controls.超级列表框2) showSelectionMenu(app, 4);

@@ -1,7 +1,5 @@
 #include "window_list.h"
 
-#include <commctrl.h>
-
 #include <algorithm>
 
 #include "app_state.h"
@@ -10,52 +8,13 @@
 
 namespace {
 
-bool rowExists(HWND list, int row) {
-    return row >= 0 && row < int(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+// The control shows count rows; only what is on screen is drawn again.
+void showCount(HWND list, std::size_t count) {
+    SendMessageA(list, LVM_SETITEMCOUNT, WPARAM(count), LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+    InvalidateRect(list, nullptr, TRUE);
 }
 
-int insertRow(HWND list, int at, const std::string& text) {
-    LVITEMA item{};
-    // Unchecked from the start: setting the check box afterwards would cost a second update.
-    item.mask = LVIF_TEXT | LVIF_STATE;
-    item.stateMask = LVIS_STATEIMAGEMASK;
-    item.state = INDEXTOSTATEIMAGEMASK(1);
-    item.iItem = at;
-    item.pszText = const_cast<char*>(text.c_str());
-    return int(SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)));
-}
-
-// The cell's text, read into buffer, which grows until the text fits: paths have no fixed
-// limit.
-std::string readCell(HWND list, int row, int column, std::string& buffer) {
-    if (buffer.size() < 512) buffer.resize(512);
-    for (;;) {
-        LVITEMA item{};
-        item.iSubItem = column;
-        item.pszText = buffer.data();
-        item.cchTextMax = int(buffer.size());
-        int length = int(SendMessageA(list, LVM_GETITEMTEXTA, row, reinterpret_cast<LPARAM>(&item)));
-        if (length < int(buffer.size()) - 1 || buffer.size() >= (1u << 24)) return std::string(buffer.data(), length);
-        buffer.resize(buffer.size() * 2);
-    }
-}
-
-std::string readCell(HWND list, int row, int column) {
-    std::string buffer;
-    return readCell(list, row, column, buffer);
-}
-
-void writeCell(HWND list, int row, int column, const std::string& text) {
-    LVITEMA item{};
-    item.iSubItem = column;
-    item.pszText = const_cast<char*>(text.c_str());
-    SendMessageA(list, LVM_SETITEMTEXTA, row, reinterpret_cast<LPARAM>(&item));
-}
-
-int checkStateOf(HWND list, int row) {
-    UINT image = UINT(SendMessageA(list, LVM_GETITEMSTATE, row, LVIS_STATEIMAGEMASK)) >> 12;
-    return image == 2 ? 1 : 0;
-}
+void redrawRow(HWND list, int row) { SendMessageA(list, LVM_REDRAWITEMS, row, row); }
 
 }  // namespace
 
@@ -73,69 +32,80 @@ void WindowList::onWindowThread(Work&& work) {
 
 int WindowList::rowCount() {
     int count = 0;
-    onWindowThread([&](HWND list) { count = int(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)); });
+    onWindowThread([&](HWND) { count = int(rows_.size()); });
     return count;
 }
 
-int WindowList::appendRow(const std::string& text) {
-    int row = -1;
-    onWindowThread([&](HWND list) { row = insertRow(list, int(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)), text); });
-    return row;
-}
+int WindowList::appendRow(const std::string& text) { return appendRows({text}); }
 
 int WindowList::appendRows(const std::vector<std::string>& texts) {
-    // Rows go in batches, each with one repaint rather than one per row; between batches
-    // the window thread answers whatever else waits for it.
-    constexpr std::size_t kBatch = 2000;
     int first = -1;
-    for (std::size_t start = 0; start < texts.size() || start == 0; start += kBatch) {
-        std::size_t end = std::min(texts.size(), start + kBatch);
-        onWindowThread([&](HWND list) {
-            int count = int(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
-            if (start == 0) first = count;
-            SendMessageA(list, WM_SETREDRAW, FALSE, 0);
-            SendMessageA(list, LVM_SETITEMCOUNT, count + (end - start), LVSICF_NOINVALIDATEALL);
-            for (std::size_t i = start; i < end; ++i) {
-                if (insertRow(list, count, texts[i]) >= 0) ++count;
-            }
-            SendMessageA(list, WM_SETREDRAW, TRUE, 0);
-            InvalidateRect(list, nullptr, TRUE);
-        });
-        if (end == texts.size()) break;
-    }
+    onWindowThread([&](HWND list) {
+        first = int(rows_.size());
+        rows_.reserve(rows_.size() + texts.size());
+        for (const std::string& text : texts) rows_.push_back({text, {}, 0});
+        showCount(list, rows_.size());
+    });
     return first;
 }
 
 std::string WindowList::cellText(int row, int column) {
     std::string text;
-    onWindowThread([&](HWND list) {
-        if (rowExists(list, row)) text = readCell(list, row, column);
+    onWindowThread([&](HWND) {
+        if (row < 0 || row >= int(rows_.size())) return;
+        if (column == 0) text = rows_[row].text;
+        if (column == 1) text = rows_[row].result;
     });
     return text;
 }
 
+void WindowList::setCellText(int row, int column, const std::string& text) {
+    onWindowThread([&](HWND list) {
+        if (row < 0 || row >= int(rows_.size()) || column < 0 || column > 1) return;
+        (column == 0 ? rows_[row].text : rows_[row].result) = text;
+        redrawRow(list, row);
+    });
+}
+
+int WindowList::checkState(int row) {
+    int state = -1;
+    onWindowThread([&](HWND) {
+        if (row >= 0 && row < int(rows_.size())) state = rows_[row].checked;
+    });
+    return state;
+}
+
+void WindowList::setCheckState(int row, int state) {
+    onWindowThread([&](HWND list) {
+        if (row < 0 || row >= int(rows_.size())) return;
+        rows_[row].checked = state ? 1 : 0;
+        redrawRow(list, row);
+    });
+}
+
+void WindowList::deleteRow(int row) { deleteRows({row}); }
+
+void WindowList::deleteAllRows() {
+    onWindowThread([&](HWND list) {
+        std::vector<RowState>().swap(rows_);
+        SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
+        app_.colours.cellColourRegistry.forgetList(list);
+        InvalidateRect(list, nullptr, TRUE);
+    });
+}
+
 std::vector<RowState> WindowList::allRows() {
     std::vector<RowState> rows;
-    onWindowThread([&](HWND list) {
-        int count = int(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
-        rows.reserve(count);
-        std::string buffer;
-        for (int row = 0; row < count; ++row) {
-            rows.push_back({readCell(list, row, 0, buffer), readCell(list, row, 1, buffer), checkStateOf(list, row)});
-        }
-    });
+    onWindowThread([&](HWND) { rows = rows_; });
     return rows;
 }
 
 void WindowList::setResults(const std::vector<RowResult>& results) {
     if (results.empty()) return;
     onWindowThread([&](HWND list) {
-        int count = int(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
-        SendMessageA(list, WM_SETREDRAW, FALSE, 0);
         for (const RowResult& result : results) {
-            if (result.row >= 0 && result.row < count) writeCell(list, result.row, 1, result.text);
+            if (result.row >= 0 && result.row < int(rows_.size())) rows_[result.row].result = result.text;
         }
-        SendMessageA(list, WM_SETREDRAW, TRUE, 0);
         InvalidateRect(list, nullptr, TRUE);
     });
 }
@@ -143,58 +113,60 @@ void WindowList::setResults(const std::vector<RowResult>& results) {
 void WindowList::deleteRows(const std::vector<int>& ascendingRows) {
     if (ascendingRows.empty()) return;
     onWindowThread([&](HWND list) {
-        int count = int(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
-        SendMessageA(list, WM_SETREDRAW, FALSE, 0);
-        if (int(ascendingRows.size()) == count) {
-            SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
-            app_.colours.cellColourRegistry.forgetList(list);
-        } else {
-            // From the bottom up, so that each removal moves only the rows kept below it.
-            for (auto row = ascendingRows.rbegin(); row != ascendingRows.rend(); ++row) {
-                if (*row >= 0 && *row < count) SendMessageA(list, LVM_DELETEITEM, *row, 0);
-            }
-            app_.colours.cellColourRegistry.removeRows(list, ascendingRows);
+        std::vector<int> rows;
+        for (int row : ascendingRows) {
+            if (row >= 0 && row < int(rows_.size()) && (rows.empty() || row > rows.back())) rows.push_back(row);
         }
-        SendMessageA(list, WM_SETREDRAW, TRUE, 0);
-        InvalidateRect(list, nullptr, TRUE);
-    });
-}
-
-void WindowList::setCellText(int row, int column, const std::string& text) {
-    onWindowThread([&](HWND list) {
-        if (rowExists(list, row)) writeCell(list, row, column, text);
-    });
-}
-
-int WindowList::checkState(int row) {
-    int state = -1;
-    onWindowThread([&](HWND list) {
-        if (rowExists(list, row)) state = checkStateOf(list, row);
-    });
-    return state;
-}
-
-void WindowList::setCheckState(int row, int state) {
-    onWindowThread([&](HWND list) {
-        if (!rowExists(list, row)) return;
-        LVITEMA item{};
-        item.stateMask = LVIS_STATEIMAGEMASK;
-        item.state = INDEXTOSTATEIMAGEMASK(state ? 2 : 1);
-        SendMessageA(list, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&item));
-    });
-}
-
-void WindowList::deleteRow(int row) {
-    onWindowThread([&](HWND list) {
-        if (!rowExists(list, row)) return;
-        SendMessageA(list, LVM_DELETEITEM, row, 0);
-        app_.colours.cellColourRegistry.removeRows(list, {row});
-    });
-}
-
-void WindowList::deleteAllRows() {
-    onWindowThread([&](HWND list) {
+        if (rows.empty()) return;
+        // One pass: every kept row moves up past the removed ones above it.
+        std::size_t kept = rows.front(), next = 0;
+        for (std::size_t row = rows.front(); row < rows_.size(); ++row) {
+            if (next < rows.size() && int(row) == rows[next]) {
+                ++next;
+                continue;
+            }
+            rows_[kept++] = std::move(rows_[row]);
+        }
+        rows_.resize(kept);
+        // The control's selection and focus follow the rows only when told row by row; they
+        // are dropped instead, as a removal of many rows leaves nothing they meant.
         SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
-        app_.colours.cellColourRegistry.forgetList(list);
+        app_.colours.cellColourRegistry.removeRows(list, rows);
+        showCount(list, rows_.size());
     });
+}
+
+void WindowList::answerDisplayInfo(NMLVDISPINFOA& info) {
+    int row = info.item.iItem;
+    if (row < 0 || row >= int(rows_.size())) return;
+    const RowState& state = rows_[row];
+    if (info.item.mask & LVIF_TEXT) {
+        // The control reads the text at once; pointing at the row's own text spares a copy
+        // and a length limit.
+        const std::string& text = info.item.iSubItem == 0 ? state.text : state.result;
+        info.item.pszText = const_cast<char*>(info.item.iSubItem <= 1 ? text.c_str() : "");
+    }
+    if (info.item.mask & LVIF_STATE) {
+        info.item.state = (info.item.state & ~LVIS_STATEIMAGEMASK) | INDEXTOSTATEIMAGEMASK(state.checked ? 2 : 1);
+        info.item.stateMask |= LVIS_STATEIMAGEMASK;
+    }
+}
+
+void WindowList::toggleCheck(HWND list, int row) {
+    if (row < 0 || row >= int(rows_.size())) return;
+    rows_[row].checked = rows_[row].checked ? 0 : 1;
+    redrawRow(list, row);
+}
+
+void WindowList::onClick(const NMITEMACTIVATE& click) {
+    LVHITTESTINFO hit{};
+    hit.pt = click.ptAction;
+    int row = int(SendMessageA(handle(), LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+    if (row >= 0 && (hit.flags & LVHT_ONITEMSTATEICON)) toggleCheck(handle(), row);
+}
+
+void WindowList::onKeyDown(const NMLVKEYDOWN& key) {
+    if (key.wVKey != VK_SPACE) return;
+    int row = int(SendMessageA(handle(), LVM_GETNEXTITEM, WPARAM(-1), LVNI_FOCUSED));
+    toggleCheck(handle(), row);
 }

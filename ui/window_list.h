@@ -1,7 +1,11 @@
 #pragma once
-// A result list on its real list-view control. Every operation runs on the window thread
-// and is complete when it returns.
+// A result list on its real list-view control. The control holds no rows of its own (it is a
+// virtual list): the rows live here and the control asks for what it shows. Every operation
+// runs on the window thread and is complete when it returns.
 #include <windows.h>
+#include <commctrl.h>
+
+#include <vector>
 
 #include "result_list.h"
 
@@ -26,10 +30,18 @@ public:
 
     HWND handle() const;
 
+    // On the window thread: the control asks for a cell's text or a row's check box.
+    void answerDisplayInfo(NMLVDISPINFOA& info);
+    // On the window thread: the user clicked or pressed a key in the control.
+    void onClick(const NMITEMACTIVATE& click);
+    void onKeyDown(const NMLVKEYDOWN& key);
+
 private:
     template <typename Work>
     void onWindowThread(Work&& work);
+    void toggleCheck(HWND list, int row);
 
     AppState& app_;
     Side side_;
+    std::vector<RowState> rows_;  // touched on the window thread only
 };
