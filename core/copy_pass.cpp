@@ -97,16 +97,16 @@ struct RowPlan {
 class CopyWorkers {
 public:
     explicit CopyWorkers(const std::atomic<bool>* stop) : stop_(stop) {
-        for (unsigned i = 0; i < kCopiesInFlight; ++i) threads_.emplace_back([this] { run(); });
+        try {
+            for (unsigned i = 0; i < kCopiesInFlight; ++i) threads_.emplace_back([this] { run(); });
+        } catch (...) {
+            stopThreads();  // a thread that could not start: the others must not wait forever
+            throw;
+        }
     }
 
     ~CopyWorkers() {
-        {
-            std::lock_guard lock(mutex_);
-            quitting_ = true;
-        }
-        changed_.notify_all();
-        threads_.clear();  // joins; a copy under way ends (early when stopping)
+        stopThreads();
         for (const std::unique_ptr<Job>& job : jobs_) {
             if (job->copy) removeTemporary(job->copy->path);  // made for a row never committed
         }
@@ -126,6 +126,15 @@ public:
     }
 
 private:
+    void stopThreads() {
+        {
+            std::lock_guard lock(mutex_);
+            quitting_ = true;
+        }
+        changed_.notify_all();
+        threads_.clear();  // joins; a copy under way ends (early when stopping)
+    }
+
     struct Job {
         std::string source, target;
         bool done = false;
