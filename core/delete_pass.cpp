@@ -40,7 +40,11 @@ void emptyFolder(const std::wstring& folder, const std::atomic<bool>* stop) {
 bool removeTree(const std::string& path, const std::atomic<bool>* stop) {
     std::size_t start = path.find_first_not_of(' ');
     if (start == std::string::npos) return false;
-    std::optional<std::wstring> folder = extendedPath(std::string_view(path).substr(start));
+    std::string_view text = std::string_view(path).substr(start);
+    // Fully qualified paths only: "Z:", "Z:name" and "\name" lead from a current folder,
+    // which would be emptied in place of what the text seems to name.
+    if (rootPartLength(text) < 3) return false;
+    std::optional<std::wstring> folder = extendedPath(text);
     if (!folder || isRoot(*folder)) return false;  // never a whole drive or share
     DWORD attributes = GetFileAttributesW(folder->c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
