@@ -157,16 +157,16 @@ private:
 class CopyWorkers {
 public:
     explicit CopyWorkers(const std::atomic<bool>* stop) : stop_(stop) {
-        for (unsigned i = 0; i < kCopiesInFlight; ++i) threads_.emplace_back([this] { run(); });
+        try {
+            for (unsigned i = 0; i < kCopiesInFlight; ++i) threads_.emplace_back([this] { run(); });
+        } catch (...) {
+            stopThreads();  // a thread that could not start: the others must not wait forever
+            throw;
+        }
     }
 
     ~CopyWorkers() {
-        {
-            std::lock_guard lock(mutex_);
-            quitting_ = true;
-        }
-        changed_.notify_all();
-        threads_.clear();  // joins; a copy under way ends (early when stopping)
+        stopThreads();
     }
 
     std::size_t submit(RowJob job) {
@@ -185,6 +185,15 @@ public:
     }
 
 private:
+    void stopThreads() {
+        {
+            std::lock_guard lock(mutex_);
+            quitting_ = true;
+        }
+        changed_.notify_all();
+        threads_.clear();  // joins; a copy under way ends (early when stopping)
+    }
+
     void run() {
         std::unique_lock lock(mutex_);
         for (;;) {

@@ -1,5 +1,5 @@
 #pragma once
-// Owning wrappers for the kernel handles the core opens.
+// Owning wrappers for kernel handles: files, folder searches, threads.
 #include <windows.h>
 
 #include <utility>
@@ -37,10 +37,16 @@ struct FileHandleTraits {
     static HANDLE invalid() { return INVALID_HANDLE_VALUE; }
     static void close(HANDLE h) { CloseHandle(h); }
 };
+// CreateThread returns null on failure, never INVALID_HANDLE_VALUE (which names the process).
+struct ThreadHandleTraits {
+    static HANDLE invalid() { return nullptr; }
+    static void close(HANDLE h) { CloseHandle(h); }
+};
 struct FindHandleTraits {
     static HANDLE invalid() { return INVALID_HANDLE_VALUE; }
     static void close(HANDLE h) { FindClose(h); }
 };
 
-using FileHandle = UniqueHandle<FileHandleTraits>;  // CreateFile, CreateThread, events
+using FileHandle = UniqueHandle<FileHandleTraits>;      // CreateFile
+using ThreadHandle = UniqueHandle<ThreadHandleTraits>;  // CreateThread
 using FindHandle = UniqueHandle<FindHandleTraits>;  // FindFirstFile

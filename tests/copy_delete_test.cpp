@@ -470,8 +470,20 @@ TEST_F(Passes, CopyLeavesTheCounterpartOfAnotherSpellingAlone) {
 }
 
 TEST(RemoveFolderTree, RefusesEmptyTextsAndDriveRoots) {
-    // "Z:" and "Z:." name the current folder of Z: (this test's own folder under Wine).
-    for (const char* path : {"", "   ", "C:", "C:\\", "  c:\\", "Z:", "Z:.", "\\"}) EXPECT_FALSE(removeFolderTree(path)) << path;
+    // Drive-relative texts lead to the current folder: that one must stay whole too.
+    TempTree tree;
+    std::string current = tree.folder("current");
+    std::string canary = tree.file("current\\canary.txt");
+    char before[MAX_PATH] = {};
+    GetCurrentDirectoryA(MAX_PATH, before);
+    ASSERT_TRUE(SetCurrentDirectoryA(current.c_str()));
+    std::string drive = current.substr(0, 2);
+    std::vector<std::string> paths = {"", "   ", "C:", "C:\\", "  c:\\", "Z:", "Z:\\", drive, " " + drive, drive + ".", "\\"};
+    for (const std::string& path : paths) {
+        EXPECT_FALSE(removeFolderTree(path)) << path;
+        EXPECT_TRUE(exists(canary)) << path;
+    }
+    SetCurrentDirectoryA(before);
     EXPECT_TRUE(exists("C:\\windows"));
 }
 

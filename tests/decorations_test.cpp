@@ -6,13 +6,18 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cell_colours.h"
 #include "two_trees.h"
+#include "commands.h"
 #include "compare_pass.h"
+#include "control_ids.h"
+#include "copy_pass.h"
 #include "drop_targets.h"
 #include "gui_support.h"
 #include "selection_menu.h"
@@ -284,8 +289,10 @@ TEST_F(Drops, AnythingButOneExistingFolderChangesNothing) {
 
 TEST_F(Drops, NothingChangesWhileAPassRuns) {
     gui.app().passRunning = true;  // as while a comparison works on the caches
-    drop({folder});
+    DWORD effect = 123;
+    drop({folder}, false, &effect);
     gui.app().passRunning = false;
+    EXPECT_EQ(effect, DWORD(DROPEFFECT_NONE));
     EXPECT_EQ(leftText(), "D:\\Lumbrix源码项");
     EXPECT_TRUE(gui.app().caches.leftFiles.empty());
 }
@@ -295,6 +302,202 @@ TEST_F(Drops, TextIsRefusedWithNoDropFeedback) {
     drop({folder}, true, &effect);
     EXPECT_EQ(effect, DWORD(DROPEFFECT_NONE));
     EXPECT_EQ(leftText(), "D:\\Lumbrix源码项");
+}
+
+// A drag source that holds the drag for a few rounds, notes the effect the target shows each
+// time, then drops.
+class HoldingDropSource : public IDropSource {
+public:
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+        if (iid == IID_IUnknown || iid == IID_IDropSource) {
+            *object = this;
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+    HRESULT STDMETHODCALLTYPE QueryContinueDrag(BOOL escape, DWORD) override {
+        if (escape) return DRAGDROP_S_CANCEL;
+        return ++rounds_ > 6 ? DRAGDROP_S_DROP : S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GiveFeedback(DWORD effect) override {
+        feedback.push_back(effect);
+        return DRAGDROP_S_USEDEFAULTCURSORS;
+    }
+
+    std::vector<DWORD> feedback;
+
+private:
+    int rounds_ = 0;
+};
+
+struct DragOutcome {
+    HRESULT result = E_UNEXPECTED;
+    DWORD effect = 0xFFFF;       // as DoDragDrop hands it back
+    std::vector<DWORD> feedback;  // the effects the target showed on the way
+};
+
+// Drags a folder over the point and drops it, from a thread and apartment of its own as the
+// shell would from its process; the window's thread must keep answering meanwhile.
+DragOutcome dragFolder(POINT point, const std::string& folder) {
+    DragOutcome outcome;
+    OleInitialize(nullptr);
+    {
+        SetCursorPos(point.x, point.y);
+        FileListData data({folder}, false);
+        HoldingDropSource source;
+        DWORD effect = 0xFFFF;
+        outcome.result = DoDragDrop(&data, &source, DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK, &effect);
+        outcome.effect = effect;
+        outcome.feedback = source.feedback;
+    }
+    OleUninitialize();
+    return outcome;
+}
+
+// Where a drag onto the left group box goes: over its list, whose parent it is. The window
+// is put above the windows of the tests running beside this one.
+POINT leftDropPoint(AppState& app) {
+    SetWindowPos(app.controls.窗口, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+    RECT list;
+    GetWindowRect(app.controls.超级列表框1, &list);
+    return POINT{list.left + 40, (list.top + list.bottom) / 2};
+}
+
+// While a pass runs a drop would be ignored, so the cursor must say so: the source sees no
+// effect on the way and none at the end. Each pass is held at its start until the drag is
+// over, then runs to its end; after it, the same drag is taken.
+TEST(DragDuringPass, TheSourceSeesNoDropWhileAPassRuns) {
+    struct Case {
+        const char* name;
+        PassTimer timer;
+        void (*pass)(PassContext&);
+    } cases[] = {{"comparison", PassTimer::compare, &compareFolders}, {"copy", PassTimer::copy, &copyLeftToRight}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempTree tree;
+        std::string left = tree.folder("L"), right = tree.folder("R");
+        tree.file("L\\only-left.txt", "l");
+        std::string dropped = tree.folder("dropped");
+        dropped.pop_back();
+        GuiWindow gui;
+        AppState& app = gui.app();
+        gui.setRoots(left, right);
+        if (c.timer == PassTimer::copy) gui.compare();  // rows to copy
+        POINT point = leftDropPoint(app);
+
+        std::atomic<bool> dragged{false};
+        DragOutcome during;
+        ASSERT_TRUE(startWorker(app, c.timer, [&](PassContext& context) {
+            while (!dragged) Sleep(10);
+            c.pass(context);
+        }));
+        std::thread source([&] {
+            during = dragFolder(point, dropped);
+            dragged = true;
+        });
+        EXPECT_TRUE(pumpUntil(app, [&] { return dragged && !app.passRunning; }));
+        source.join();
+        ASSERT_FALSE(during.feedback.empty());
+        EXPECT_EQ(during.feedback, std::vector<DWORD>(during.feedback.size(), DROPEFFECT_NONE));
+        EXPECT_EQ(during.effect, DWORD(DROPEFFECT_NONE));
+        EXPECT_EQ(textOf(app.controls.编辑框1), left);
+        EXPECT_FALSE(gui.messages.texts().empty());  // the pass ran to its end
+
+        DragOutcome after;
+        dragged = false;
+        std::thread again([&] {
+            after = dragFolder(point, dropped);
+            dragged = true;
+        });
+        EXPECT_TRUE(pumpUntil(app, [&] { return dragged.load(); }));
+        again.join();
+        ASSERT_FALSE(after.feedback.empty());
+        EXPECT_EQ(after.feedback.back(), DWORD(DROPEFFECT_COPY));
+        EXPECT_EQ(textOf(app.controls.编辑框1), dropped);
+    }
+}
+
+// Somebody else's drop target already stands on the left group box when the window registers
+// its own: that side takes no drops, the window works on, and at the end only the window's
+// own registration is revoked.
+IDropTarget* foreignTarget = nullptr;
+HHOOK creationHook = nullptr;
+LRESULT CALLBACK registerForeignTarget(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_CREATEWND && reinterpret_cast<CBT_CREATEWNDA*>(lParam)->lpcs->hMenu == HMENU(INT_PTR(kIdGroup1))) {
+        RegisterDragDrop(reinterpret_cast<HWND>(wParam), foreignTarget);
+    }
+    return CallNextHookEx(creationHook, code, wParam, lParam);
+}
+
+HHOOK destroyedHook = nullptr;
+HWND watchedMain = nullptr, watchedLeft = nullptr, watchedRight = nullptr;
+HRESULT leftRevokedAfter = E_UNEXPECTED, rightRevokedAfter = E_UNEXPECTED;
+LRESULT CALLBACK revokeAfterDestroy(int code, WPARAM wParam, LPARAM lParam) {
+    auto* call = reinterpret_cast<CWPRETSTRUCT*>(lParam);
+    if (code == HC_ACTION && call->message == WM_DESTROY && call->hwnd == watchedMain) {
+        leftRevokedAfter = RevokeDragDrop(watchedLeft);
+        rightRevokedAfter = RevokeDragDrop(watchedRight);
+    }
+    return CallNextHookEx(destroyedHook, code, wParam, lParam);
+}
+
+class RefusingTarget : public IDropTarget {
+public:
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+        if (iid == IID_IUnknown || iid == IID_IDropTarget) {
+            *object = this;
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+    HRESULT STDMETHODCALLTYPE DragEnter(IDataObject*, DWORD, POINTL, DWORD* effect) override {
+        *effect = DROPEFFECT_NONE;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE DragOver(DWORD, POINTL, DWORD* effect) override {
+        *effect = DROPEFFECT_NONE;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE DragLeave() override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE Drop(IDataObject*, DWORD, POINTL, DWORD* effect) override {
+        *effect = DROPEFFECT_NONE;
+        return S_OK;
+    }
+};
+
+TEST(DropRegistration, AFailedRegistrationLeavesThatSideWithoutDrops) {
+    TempTree tree;
+    std::string left = tree.folder("L"), right = tree.folder("R");
+    tree.file("R\\only-right.txt");
+    RefusingTarget foreign;
+    foreignTarget = &foreign;
+    creationHook = SetWindowsHookExA(WH_CBT, &registerForeignTarget, nullptr, GetCurrentThreadId());
+    GuiWindow gui;
+    UnhookWindowsHookEx(creationHook);
+    AppState& app = gui.app();
+    ASSERT_TRUE(app.dropTargets);
+    EXPECT_FALSE(app.dropTargets->leftRegistered);
+    EXPECT_TRUE(app.dropTargets->rightRegistered);
+
+    gui.setRoots(left, right);
+    gui.compare();
+    EXPECT_EQ(app.rightList.rowCount(), 1);
+    EXPECT_EQ(gui.messages.texts().size(), 1u);
+
+    watchedMain = app.controls.窗口;
+    watchedLeft = app.controls.分组框1;
+    watchedRight = app.controls.分组框2;
+    destroyedHook = SetWindowsHookExA(WH_CALLWNDPROCRET, &revokeAfterDestroy, nullptr, GetCurrentThreadId());
+    EXPECT_TRUE(gui.close());
+    UnhookWindowsHookEx(destroyedHook);
+    EXPECT_EQ(leftRevokedAfter, S_OK);  // the foreign target was still there
+    EXPECT_EQ(rightRevokedAfter, DRAGDROP_E_NOTREGISTERED);
 }
 
 TEST(DropEffects, FollowTheKeyState) {

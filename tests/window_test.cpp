@@ -4,12 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <thread>
+#include <system_error>
 #include <vector>
 
 #include "caption_animation.h"
+#include "commands.h"
 #include "compare_pass.h"
+#include "control_ids.h"
 #include "copy_pass.h"
 #include "delete_pass.h"
 #include "fat_volume.h"
@@ -43,16 +48,37 @@ std::string columnTitle(HWND list, int column, int* width) {
     return text;
 }
 
+int systemDpi() {
+    HDC screen = GetDC(nullptr);
+    int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return dpi;
+}
+
+LOGFONTA fontOf(HWND control) {
+    LOGFONTA font{};
+    GetObjectA(reinterpret_cast<HGDIOBJ>(SendMessageA(control, WM_GETFONT, 0, 0)), sizeof font, &font);
+    return font;
+}
+
+// The layout's figures are those at 96 DPI; at another system DPI every one is scaled by it.
+// The test command runs this test once in a prefix at 96 DPI and once in one at 144 DPI, and
+// tells it which it should see.
 TEST(MainWindow, FirstStateMatchesTheLayout) {
+    const int dpi = systemDpi();
+    if (const char* expected = std::getenv("VELLACOR_EXPECTED_DPI")) {
+        ASSERT_EQ(dpi, std::atoi(expected));
+    }
+    auto scaled = [dpi](int pixelsAt96) { return MulDiv(pixelsAt96, dpi, 96); };
     GuiWindow gui;
     Controls& c = gui.app().controls;
     EXPECT_EQ(textOf(c.窗口), "简易Vellacor           ---Harrowfen by:b905");
     RECT outer;
     GetWindowRect(c.窗口, &outer);
-    EXPECT_EQ(outer.right - outer.left, 981);
-    EXPECT_EQ(outer.bottom - outer.top, 362);
-    EXPECT_EQ(outer.left, (GetSystemMetrics(SM_CXSCREEN) - 981) / 2);
-    EXPECT_EQ(outer.top, (GetSystemMetrics(SM_CYSCREEN) - 362) / 2);
+    EXPECT_EQ(outer.right - outer.left, scaled(981));
+    EXPECT_EQ(outer.bottom - outer.top, scaled(362));
+    EXPECT_EQ(outer.left, std::max(0, (GetSystemMetrics(SM_CXSCREEN) - scaled(981)) / 2));
+    EXPECT_EQ(outer.top, std::max(0, (GetSystemMetrics(SM_CYSCREEN) - scaled(362)) / 2));
     LONG style = GetWindowLongA(c.窗口, GWL_STYLE);
     EXPECT_FALSE(style & WS_THICKFRAME);
     EXPECT_FALSE(style & WS_MAXIMIZEBOX);
@@ -81,15 +107,29 @@ TEST(MainWindow, FirstStateMatchesTheLayout) {
         {c.标签2, c.分组框2, 12, 45, 209, 12, "标签"},
         {c.超级列表框2, c.分组框2, 6, 60, 464, 224, nullptr},
     };
+    auto stockFont = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    LOGFONTA stock{};
+    GetObjectA(stockFont, sizeof stock, &stock);
     for (const Expect& e : expected) {
         ASSERT_TRUE(e.control);
-        EXPECT_EQ(GetParent(e.control), e.container) << (e.text ? e.text : "list");
+        const char* name = e.text ? e.text : "list";
+        EXPECT_EQ(GetParent(e.control), e.container) << name;
         RECT r = rectIn(e.control, e.container);
-        EXPECT_EQ(r.left, e.left) << (e.text ? e.text : "list");
-        EXPECT_EQ(r.top, e.top) << (e.text ? e.text : "list");
-        EXPECT_EQ(r.right - r.left, e.width) << (e.text ? e.text : "list");
-        EXPECT_EQ(r.bottom - r.top, e.height) << (e.text ? e.text : "list");
-        if (e.text) EXPECT_EQ(textOf(e.control), e.text);
+        EXPECT_EQ(r.left, scaled(e.left)) << name;
+        EXPECT_EQ(r.top, scaled(e.top)) << name;
+        EXPECT_EQ(r.right - r.left, scaled(e.width)) << name;
+        EXPECT_EQ(r.bottom - r.top, scaled(e.height)) << name;
+        if (e.text) {
+            EXPECT_EQ(textOf(e.control), e.text);
+        }
+        // The stock GUI font, 12 pixels high at 96 DPI; at another DPI its face, scaled.
+        if (dpi == 96) {
+            EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageA(e.control, WM_GETFONT, 0, 0)), stockFont) << name;
+        }
+        LOGFONTA font = fontOf(e.control);
+        EXPECT_EQ(font.lfHeight, scaled(-12)) << name;
+        EXPECT_STREQ(font.lfFaceName, stock.lfFaceName) << name;
+        EXPECT_EQ(font.lfCharSet, stock.lfCharSet) << name;
     }
     EXPECT_EQ(SendMessageA(c.选择框1, BM_GETCHECK, 0, 0), BST_UNCHECKED);
     EXPECT_EQ(gui.app().caches.md5Mode.load(), 0);
@@ -97,13 +137,34 @@ TEST(MainWindow, FirstStateMatchesTheLayout) {
         EXPECT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 0);
         int width = 0;
         EXPECT_EQ(columnTitle(list, 0, &width), "文件名");
-        EXPECT_EQ(width, 370);
+        EXPECT_EQ(width, scaled(370));
         EXPECT_EQ(columnTitle(list, 1, &width), "结果");
-        EXPECT_EQ(width, 50);
+        EXPECT_EQ(width, scaled(50));
         EXPECT_TRUE(SendMessageA(list, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0) & LVS_EX_CHECKBOXES);
     }
     EXPECT_EQ(gui.app().timerPeriod[kTimer1], 0);
     EXPECT_EQ(gui.app().timerPeriod[kTimer2], 0);
+}
+
+// The program's manifest declares system DPI awareness where Windows looks for it: without
+// it, Windows would stretch the scaled window once more into a blur.
+TEST(MainWindow, ProgramDeclaresSystemDpiAwareness) {
+    char self[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, self, MAX_PATH);
+    std::string program = self;
+    program = program.substr(0, program.find_last_of('\\')) + "\\..\\ui\\Vellacor.exe";
+    ACTCTXA request{};
+    request.cbSize = sizeof request;
+    request.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
+    request.lpSource = program.c_str();
+    request.lpResourceName = MAKEINTRESOURCEA(1);  // CREATEPROCESS_MANIFEST_RESOURCE_ID;
+    HANDLE context = CreateActCtxA(&request);
+    ASSERT_NE(context, INVALID_HANDLE_VALUE) << program;
+    wchar_t value[32] = {};
+    SIZE_T written = 0;
+    EXPECT_TRUE(QueryActCtxSettingsW(0, context, nullptr, L"dpiAware", value, 32, &written));
+    EXPECT_EQ(std::wstring(value), L"true");
+    ReleaseActCtx(context);
 }
 
 TEST(MainWindow, EscClosesFromAnEditBoxAndFromAList) {
@@ -351,6 +412,40 @@ TEST(FatTarget, SyncThenCompareFindsNothingLeft) {
     EXPECT_EQ(columnOf(app.rightList, 0), Rows{});
     EXPECT_EQ(gui.messages.texts(), (Rows{kCompareDone, kCopyDone, kNothingToCopy}));
     EXPECT_TRUE(gui.close());
+}
+
+// What std::jthread throws when the system cannot start another thread.
+[[noreturn]] void failToStartAThread() {
+    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+}
+
+TEST_F(WindowPasses, APassWhoseThreadCannotStartIsReportedAndTheWindowWorksOn) {
+    AppState& app = gui.app();
+    HWND window = app.controls.窗口;
+    struct Case {
+        PassTimer timer;
+        TimerId id;
+    } cases[] = {{PassTimer::compare, kTimer1}, {PassTimer::copy, kTimer2}};
+    for (const Case& c : cases) {
+        std::string caption = textOf(window);
+        app.window.setTimerPeriod(c.timer, 20);  // as the command starts its animation
+        ASSERT_TRUE(startWorker(app, c.timer, [&](PassContext&) {
+            // Fails once the animation has changed the caption, as a pass failing midway.
+            for (int i = 0; i < 500 && textOf(window) == caption; ++i) Sleep(10);
+            failToStartAThread();
+        }));
+        EXPECT_FALSE(IsWindowEnabled(app.controls.按钮1));
+        EXPECT_TRUE(pumpUntil(app, [&] { return !app.passRunning; }));
+        EXPECT_EQ(textOf(window), caption);
+        EXPECT_EQ(app.timerPeriod[c.id], 0);
+        for (HWND button : {app.controls.按钮1, app.controls.按钮2, app.controls.按钮3, app.controls.按钮4, app.controls.按钮5}) {
+            EXPECT_TRUE(IsWindowEnabled(button));
+        }
+    }
+    EXPECT_EQ(gui.messages.texts(), (Rows{kWorkerFailed, kWorkerFailed}));
+    gui.compare();
+    EXPECT_EQ(app.leftList.rowCount(), 3);
+    EXPECT_EQ(gui.messages.texts().back(), kCompareDone);
 }
 
 class LongPass : public WindowPasses {

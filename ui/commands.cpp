@@ -1,9 +1,11 @@
 #include "commands.h"
 
 #include <memory>
+#include <system_error>
 
 #include "app_state.h"
 #include "compare_pass.h"
+#include "control_ids.h"
 #include "copy_pass.h"
 #include "delete_pass.h"
 
@@ -18,8 +20,13 @@ DWORD WINAPI workerMain(void* parameter) {
     std::unique_ptr<WorkerJob> job(static_cast<WorkerJob*>(parameter));
     AppState& app = *job->app;
     PassContext context{app.window, app.leftList, app.rightList, app.caches, &app.closing};
-    job->pass(context);
-    PostMessageA(app.controls.窗口, kPassFinished, 0, 0);
+    bool threadFailed = false;
+    try {
+        job->pass(context);
+    } catch (const std::system_error&) {
+        threadFailed = true;  // a thread of the pass could not start; the pass ended there
+    }
+    PostMessageA(app.controls.窗口, kPassFinished, threadFailed, 0);
     return 0;
 }
 
@@ -29,35 +36,49 @@ void enablePassCommands(AppState& app, bool enable) {
     }
 }
 
+// The pass has not run (or ended as its thread failed): its animation stops, the caption is
+// the one from before, the message says why.
+void reportNotStarted(AppState& app, std::optional<PassTimer> timer) {
+    if (timer) app.window.setTimerPeriod(*timer, 0);
+    app.window.setCaption(app.captionBeforePass);
+    app.window.showMessage(kWorkerFailed);
+}
+
 }  // namespace
 
 bool commandsAvailable(const AppState& app) { return !app.passRunning && !app.closing; }
 
-void startWorker(AppState& app, std::optional<PassTimer> timer, std::function<void(PassContext&)> pass) {
+bool startWorker(AppState& app, std::optional<PassTimer> timer, std::function<void(PassContext&)> pass) {
     app.window.refreshRoots();
+    int length = GetWindowTextLengthA(app.controls.窗口);
+    app.captionBeforePass.assign(length + 1, '\0');
+    app.captionBeforePass.resize(GetWindowTextA(app.controls.窗口, app.captionBeforePass.data(), length + 1));
     auto job = std::make_unique<WorkerJob>(WorkerJob{&app, std::move(pass)});
-    HANDLE thread = CreateThread(nullptr, 0, &workerMain, job.get(), 0, nullptr);
+    ThreadHandle thread(CreateThread(nullptr, 0, &workerMain, job.get(), 0, nullptr));
     if (!thread) {
-        if (timer) app.window.setTimerPeriod(*timer, 0);
-        app.window.showMessage(kWorkerFailed);
-        return;
+        reportNotStarted(app, timer);
+        return false;
     }
     job.release();  // the thread owns it now
-    app.worker = FileHandle(thread);
+    app.worker = std::move(thread);
     app.passRunning = true;
     app.copyRunning = timer == PassTimer::copy;
     enablePassCommands(app, false);
+    return true;
 }
 
-void onPassFinished(AppState& app) {
+void onPassFinished(AppState& app, bool threadFailed) {
     if (app.worker) WaitForSingleObject(app.worker.get(), INFINITE);  // it has posted its last word
     app.worker.reset();
+    std::optional<PassTimer> timer;  // a delete runs no animation
+    if (!app.windowLocked) timer = app.copyRunning ? PassTimer::copy : PassTimer::compare;
     app.passRunning = false;
     app.copyRunning = false;
     if (app.windowLocked) {
         app.windowLocked = false;
         EnableWindow(app.controls.窗口, TRUE);
     }
+    if (threadFailed) reportNotStarted(app, timer);
     if (!app.closing) enablePassCommands(app, true);
 }
 

@@ -15,12 +15,16 @@ void onDigestToggled(AppState& app);
 void deleteLeftChecked(AppState& app);   // 按钮5
 void deleteRightChecked(AppState& app);  // 按钮3
 
-// Runs the pass on a new thread (timer: the caption animation it runs, if any). While it runs the commands that would change its lists or
-// caches are disabled; the thread tells the window when it has ended.
-void startWorker(AppState& app, std::optional<PassTimer> timer, std::function<void(PassContext&)> pass);
+// Runs the pass on a new thread (timer: the caption animation it runs, if any). While it runs
+// the commands that would change its lists or caches are disabled; the thread tells the window
+// when it has ended. When the thread cannot start, the pass is reported as not started
+// (kWorkerFailed), the timer stopped and the caption put back; the commands stay enabled and
+// false is returned.
+bool startWorker(AppState& app, std::optional<PassTimer> timer, std::function<void(PassContext&)> pass);
 
-// On the window thread, once the worker has ended.
-void onPassFinished(AppState& app);
+// On the window thread, once the worker has ended. threadFailed: a thread the pass needed
+// could not start, and the pass is reported as startWorker reports its own thread's failure.
+void onPassFinished(AppState& app, bool threadFailed = false);
 
 // Whether a command may act now: not while a pass works on the lists and caches.
 bool commandsAvailable(const AppState& app);

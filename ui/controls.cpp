@@ -3,6 +3,8 @@
 #include <commctrl.h>
 
 #include "app_state.h"
+#include "control_ids.h"
+#include "dpi_scale.h"
 
 namespace {
 
@@ -12,7 +14,7 @@ struct ControlLayout {
     const char* className;
     DWORD style;
     DWORD exStyle;
-    int left, top, width, height;
+    int left, top, width, height;  // pixels at 96 DPI
     const char* text;
     HWND Controls::*container;  // null: the main window
 };
@@ -54,7 +56,7 @@ LRESULT CALLBACK groupBoxProc(HWND group, UINT message, WPARAM wParam, LPARAM lP
     return DefSubclassProc(group, message, wParam, lParam);
 }
 
-void setUpList(HWND list) {
+void setUpList(HWND list, const DpiScale& scale) {
     SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_CHECKBOXES, LVS_EX_CHECKBOXES);
     // The check boxes are the program's: the control asks for them with the text.
     SendMessageA(list, LVM_SETCALLBACKMASK, LVIS_STATEIMAGEMASK, 0);
@@ -69,7 +71,7 @@ void setUpList(HWND list) {
         LVCOLUMNA column{};
         column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
         column.pszText = const_cast<char*>(columns[i].title);
-        column.cx = columns[i].width;
+        column.cx = scale(columns[i].width);
         column.iSubItem = i;
         SendMessageA(list, LVM_INSERTCOLUMNA, i, reinterpret_cast<LPARAM>(&column));
     }
@@ -77,13 +79,13 @@ void setUpList(HWND list) {
 
 }  // namespace
 
-void createControls(AppState& app, HINSTANCE instance) {
+void createControls(AppState& app, HINSTANCE instance, const DpiScale& scale) {
     Controls& c = app.controls;
-    HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    HFONT font = controlFont(scale, c.ownedFont);
     for (const ControlLayout& layout : kControls) {
-        HWND control = CreateWindowExA(layout.exStyle, layout.className, layout.text, layout.style, layout.left, layout.top,
-                                       layout.width, layout.height, c.窗口, reinterpret_cast<HMENU>(INT_PTR(layout.id)),
-                                       instance, nullptr);
+        HWND control = CreateWindowExA(layout.exStyle, layout.className, layout.text, layout.style, scale(layout.left),
+                                       scale(layout.top), scale(layout.width), scale(layout.height), c.窗口,
+                                       reinterpret_cast<HMENU>(INT_PTR(layout.id)), instance, nullptr);
         c.*layout.slot = control;
         SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     }
@@ -92,14 +94,15 @@ void createControls(AppState& app, HINSTANCE instance) {
     for (const ControlLayout& layout : kControls) {
         if (!layout.container) continue;
         SetParent(c.*layout.slot, c.*layout.container);
-        SetWindowPos(c.*layout.slot, HWND_BOTTOM, layout.left, layout.top, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+        SetWindowPos(c.*layout.slot, HWND_BOTTOM, scale(layout.left), scale(layout.top), 0, 0,
+                     SWP_NOSIZE | SWP_NOACTIVATE);
     }
     for (HWND group : {c.分组框1, c.分组框2}) {
         SetWindowSubclass(group, &groupBoxProc, 0, reinterpret_cast<DWORD_PTR>(c.窗口));
     }
     for (HWND edit : {c.编辑框1, c.编辑框2}) SendMessageA(edit, EM_SETLIMITTEXT, 0, 0);  // no length limit
-    setUpList(c.超级列表框1);
-    setUpList(c.超级列表框2);
+    setUpList(c.超级列表框1, scale);
+    setUpList(c.超级列表框2, scale);
 
     // 菜单1: its items serve as the lists' popup menu; the window shows no menu bar.
     c.菜单1 = CreatePopupMenu();

@@ -3,6 +3,7 @@
 #include <shellapi.h>
 
 #include <memory>
+#include <utility>
 
 #include "app_state.h"
 #include "commands.h"
@@ -36,6 +37,12 @@ std::vector<std::string> droppedNames(IDataObject* data) {
     }
     ReleaseStgMedium(&medium);
     return names;
+}
+
+// While a pass runs a drop would be ignored, so the cursor says so; asked anew on every move,
+// it turns back once the pass has ended.
+DWORD offeredEffect(const AppState& app, bool acceptable, DWORD keyState, DWORD allowed) {
+    return acceptable && commandsAvailable(app) ? dropEffectFor(keyState, allowed) : DROPEFFECT_NONE;
 }
 
 }  // namespace
@@ -84,12 +91,12 @@ ULONG GroupDropTarget::Release() { return ULONG(InterlockedDecrement(&references
 
 HRESULT GroupDropTarget::DragEnter(IDataObject* data, DWORD keyState, POINTL, DWORD* effect) {
     acceptable_ = carriesFileList(data);
-    *effect = acceptable_ ? dropEffectFor(keyState, *effect) : DROPEFFECT_NONE;
+    *effect = offeredEffect(app_, acceptable_, keyState, *effect);
     return S_OK;
 }
 
 HRESULT GroupDropTarget::DragOver(DWORD keyState, POINTL, DWORD* effect) {
-    *effect = acceptable_ ? dropEffectFor(keyState, *effect) : DROPEFFECT_NONE;
+    *effect = offeredEffect(app_, acceptable_, keyState, *effect);
     return S_OK;
 }
 
@@ -99,9 +106,8 @@ HRESULT GroupDropTarget::DragLeave() {
 }
 
 HRESULT GroupDropTarget::Drop(IDataObject* data, DWORD keyState, POINTL, DWORD* effect) {
-    bool acceptable = carriesFileList(data);
     acceptable_ = false;
-    *effect = acceptable ? dropEffectFor(keyState, *effect) : DROPEFFECT_NONE;
+    *effect = offeredEffect(app_, carriesFileList(data), keyState, *effect);
     if (*effect != DROPEFFECT_NONE) onFolderDropped(app_, side_, joinDroppedNames(droppedNames(data)));
     // The source must not treat the drop as done (a "move" would delete the folder).
     return E_FAIL;
@@ -109,14 +115,17 @@ HRESULT GroupDropTarget::Drop(IDataObject* data, DWORD keyState, POINTL, DWORD* 
 
 void registerDropTargets(AppState& app) {
     app.dropTargets = std::make_unique<DropTargets>(app);
-    RegisterDragDrop(app.controls.分组框1, &app.dropTargets->left);
-    RegisterDragDrop(app.controls.分组框2, &app.dropTargets->right);
-    app.dropTargets->registered = true;
+    DropTargets& targets = *app.dropTargets;
+    // A group box that cannot be registered takes no drops and the window works on without
+    // them; nothing is shown, as the shell shows nothing for a window that takes no drops.
+    targets.leftRegistered = SUCCEEDED(RegisterDragDrop(app.controls.分组框1, &targets.left));
+    targets.rightRegistered = SUCCEEDED(RegisterDragDrop(app.controls.分组框2, &targets.right));
 }
 
 void revokeDropTargets(AppState& app) {
-    if (!app.dropTargets || !app.dropTargets->registered) return;
-    RevokeDragDrop(app.controls.分组框1);
-    RevokeDragDrop(app.controls.分组框2);
-    app.dropTargets->registered = false;
+    if (!app.dropTargets) return;
+    DropTargets& targets = *app.dropTargets;
+    // Only an own registration is revoked: a failed one may stand for somebody else's.
+    if (std::exchange(targets.leftRegistered, false)) RevokeDragDrop(app.controls.分组框1);
+    if (std::exchange(targets.rightRegistered, false)) RevokeDragDrop(app.controls.分组框2);
 }

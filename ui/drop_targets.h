@@ -1,9 +1,11 @@
 #pragma once
-// The group boxes as drop targets for folders dragged from the shell.
+// The group boxes as drop targets for folders dragged from the shell. While a pass runs they
+// take nothing and show the no-drop cursor.
 #include <windows.h>
 #include <ole2.h>
 
 #include <string>
+#include <vector>
 
 #include "result_list.h"
 
@@ -19,6 +21,7 @@ std::string joinDroppedNames(const std::vector<std::string>& names);
 // label. Anything else (a file, several items, a vanished folder) changes nothing.
 void onFolderDropped(AppState& app, Side side, const std::string& text);
 
+// Registers both group boxes; one whose registration fails is left without drops.
 void registerDropTargets(AppState& app);
 void revokeDropTargets(AppState& app);
 
@@ -48,5 +51,7 @@ public:
     explicit DropTargets(AppState& app) : left(app, Side::left), right(app, Side::right) {}
     GroupDropTarget left;
     GroupDropTarget right;
-    bool registered = false;
+    // Whether each group box took its drop target; one that did not takes no drops.
+    bool leftRegistered = false;
+    bool rightRegistered = false;
 };

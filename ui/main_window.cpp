@@ -2,9 +2,13 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+
 #include "app_state.h"
 #include "commands.h"
+#include "control_ids.h"
 #include "controls.h"
+#include "dpi_scale.h"
 #include "drop_targets.h"
 #include "root_folder.h"
 #include "selection_menu.h"
@@ -77,7 +81,7 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         case kRunOnWindowThread:
             return runSentWork(lParam);
         case kPassFinished:
-            onPassFinished(*app);
+            onPassFinished(*app, wParam != 0);
             return 0;
         case WM_COMMAND:
             if (lParam == 0 && HIWORD(wParam) == 0) {
@@ -139,12 +143,15 @@ HWND createMainWindow(AppState& app, HINSTANCE instance, int showCommand) {
     INITCOMMONCONTROLSEX common{sizeof common, ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&common);
     registerWindowClass(instance);
-    int left = (GetSystemMetrics(SM_CXSCREEN) - kWindowWidth) / 2;
-    int top = (GetSystemMetrics(SM_CYSCREEN) - kWindowHeight) / 2;
+    DpiScale scale = DpiScale::ofSystem();
+    int width = scale(kWindowWidth), height = scale(kWindowHeight);
+    // Centred; a window wider or taller than the screen keeps its caption and left edge on it.
+    int left = std::max(0, (GetSystemMetrics(SM_CXSCREEN) - width) / 2);
+    int top = std::max(0, (GetSystemMetrics(SM_CYSCREEN) - height) / 2);
     HWND window = CreateWindowExA(WS_EX_APPWINDOW | WS_EX_CONTROLPARENT, kWindowClass, kInitialCaption, kWindowStyle,
-                                  left, top, kWindowWidth, kWindowHeight, nullptr, nullptr, instance, &app);
+                                  left, top, width, height, nullptr, nullptr, instance, &app);
     if (!window) return nullptr;
-    createControls(app, instance);
+    createControls(app, instance, scale);
     onWindowCreated(app);
     ShowWindow(window, showCommand);
     UpdateWindow(window);

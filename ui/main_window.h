@@ -5,7 +5,7 @@
 struct AppState;
 
 inline constexpr const char* kInitialCaption = "简易Vellacor           ---Harrowfen by:b905";
-inline constexpr int kWindowWidth = 981;
+inline constexpr int kWindowWidth = 981;  // pixels at 96 DPI, scaled to the system DPI
 inline constexpr int kWindowHeight = 362;
 
 // Creates the window hidden, with every control, runs onWindowCreated, then shows it.

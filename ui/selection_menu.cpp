@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "app_state.h"
+#include "control_ids.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "ui_thread.h"
 
-#include "app_state.h"
+#include "control_ids.h"
 
 void runOnWindowThread(HWND mainWindow, const std::function<void()>& work) {
     if (!mainWindow || !IsWindow(mainWindow)) return;

@@ -2,6 +2,7 @@
 
 #include "app_state.h"
 #include "cell_colours.h"
+#include "control_ids.h"
 #include "ui_thread.h"
 
 namespace {

@@ -1,0 +1,32 @@
+#pragma once
+// The layout's figures are pixels at 96 DPI. The window declares itself DPI aware and scales
+// every figure and its font to the system DPI, so that at 150 % it is drawn sharp at the size
+// Windows would otherwise have stretched it to.
+#include <windows.h>
+
+#include <memory>
+#include <type_traits>
+
+class DpiScale {
+public:
+    explicit DpiScale(int dpi) : dpi_(dpi) {}
+    static DpiScale ofSystem();  // LOGPIXELSY of the screen
+
+    int dpi() const { return dpi_; }
+    int operator()(int pixelsAt96) const { return MulDiv(pixelsAt96, dpi_, 96); }
+
+private:
+    int dpi_;
+};
+
+struct GdiObjectDeleter {
+    void operator()(HGDIOBJ object) const { DeleteObject(object); }
+};
+using OwnedFont = std::unique_ptr<std::remove_pointer_t<HFONT>, GdiObjectDeleter>;
+
+// The controls' font is the stock GUI font, 12 pixels high at 96 DPI under code page 936.
+inline constexpr int kFontHeightAt96 = -12;
+
+// The font for the scale. At 96 DPI it is the stock font itself and owned stays empty; at
+// any other DPI a font of the stock font's face at the scaled height, which owned keeps.
+HFONT controlFont(const DpiScale& scale, OwnedFont& owned);
