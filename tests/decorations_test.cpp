@@ -535,6 +535,54 @@ protected:
     GuiWindow gui;
 };
 
+// The user's own ways to check a row: a click on its check box and the space bar; a click
+// elsewhere on the row changes nothing. Each toggles exactly once.
+TEST_F(Menu, ClickOnACheckBoxAndSpaceToggleOnce) {
+    AppState& app = gui.app();
+    HWND list = app.controls.超级列表框1;
+    RECT row{};
+    row.left = LVIR_BOUNDS;
+    ASSERT_TRUE(SendMessageA(list, LVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&row)));
+    POINT box{-1, (row.top + row.bottom) / 2};
+    for (int x = row.left; x < row.left + 40 && box.x < 0; ++x) {
+        LVHITTESTINFO hit{};
+        hit.pt = {x, box.y};
+        if (SendMessageA(list, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit)) == 1 &&
+            (hit.flags & LVHT_ONITEMSTATEICON)) {
+            box.x = x + 2;
+        }
+    }
+    ASSERT_GE(box.x, 0) << "no check box found on row 1";
+    auto click = [&](POINT at) {
+        LPARAM where = MAKELPARAM(at.x, at.y);
+        SendMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, where);
+        SendMessageA(list, WM_LBUTTONUP, 0, where);
+        pumpFor(app, 50);
+    };
+    click(box);
+    EXPECT_EQ(checks(app.leftList), (Rows{"0", "1", "0"}));
+    click(box);
+    EXPECT_EQ(checks(app.leftList), (Rows{"0", "0", "0"}));
+    click({row.left + 200, box.y});  // on the text: selects, does not check
+    EXPECT_EQ(checks(app.leftList), (Rows{"0", "0", "0"}));
+    SetFocus(list);
+    SendMessageA(list, WM_KEYDOWN, VK_SPACE, 0);
+    SendMessageA(list, WM_KEYUP, VK_SPACE, 0);
+    pumpFor(app, 50);
+    EXPECT_EQ(checks(app.leftList), (Rows{"0", "1", "0"}));
+    // What the control shows follows the rows.
+    LVITEMA item{};
+    item.stateMask = LVIS_STATEIMAGEMASK;
+    EXPECT_EQ(UINT(SendMessageA(list, LVM_GETITEMSTATE, 1, LVIS_STATEIMAGEMASK)), UINT(INDEXTOSTATEIMAGEMASK(2)));
+    EXPECT_EQ(UINT(SendMessageA(list, LVM_GETITEMSTATE, 0, LVIS_STATEIMAGEMASK)), UINT(INDEXTOSTATEIMAGEMASK(1)));
+    char text[16] = {};
+    item.iSubItem = 0;
+    item.pszText = text;
+    item.cchTextMax = sizeof text;
+    SendMessageA(list, LVM_GETITEMTEXTA, 2, reinterpret_cast<LPARAM>(&item));
+    EXPECT_STREQ(text, "c");
+}
+
 TEST_F(Menu, CheckAllAndInvert) {
     AppState& app = gui.app();
     app.menuTarget = 3;
