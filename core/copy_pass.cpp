@@ -232,7 +232,7 @@ private:
     // The copy takes the target's place under the left's spelling, and never the place of
     // another entry: where another spelling of the name answers and the left folder holds an
     // entry of that spelling too, that entry is left alone.
-    bool commit(const RowJob& job, const TemporaryCopy& copy) {
+    bool commit(const RowJob& job, TemporaryCopy& copy) {
         std::optional<std::string> onDisk = names_.answering(job.target);
         std::string name = namePart(job.target);
         bool placed = false;

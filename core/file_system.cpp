@@ -187,6 +187,21 @@ bool moveEntry(std::string_view from, std::string_view to, bool replace) {
     return source && target && MoveFileExW(source->c_str(), target->c_str(), flags);
 }
 
+bool renameOpenFile(HANDLE file, std::string_view to, bool replace) {
+    std::optional<std::wstring> target = extendedPath(to);
+    if (!target) return false;
+    // The system's own form of the path (\??\C:\... for \\?\C:\...), which the rename takes
+    // as it stands on every system.
+    std::wstring name = L"\\??\\" + target->substr(4);
+    std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFO) + name.size() * sizeof(wchar_t));
+    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    info->ReplaceIfExists = replace ? TRUE : FALSE;
+    info->RootDirectory = nullptr;
+    info->FileNameLength = DWORD(name.size() * sizeof(wchar_t));
+    std::copy(name.begin(), name.end(), info->FileName);
+    return SetFileInformationByHandle(file, FileRenameInfo, info, DWORD(buffer.size())) == TRUE;
+}
+
 FileHandle openFile(std::string_view path, DWORD access, DWORD share, DWORD disposition, DWORD flags) {
     std::optional<std::wstring> extended = extendedPath(path);
     if (!extended) return FileHandle();

@@ -45,6 +45,9 @@ bool deleteFile(std::string_view path);
 bool setAttributes(std::string_view path, DWORD attributes);
 // Renames; with replace an existing file at to is replaced in one step.
 bool moveEntry(std::string_view from, std::string_view to, bool replace);
+// Renames the file open as file (opened with DELETE access) to the path; with replace an
+// existing file there is replaced in one step.
+bool renameOpenFile(HANDLE file, std::string_view to, bool replace);
 FileHandle openFile(std::string_view path, DWORD access, DWORD share, DWORD disposition, DWORD flags);
 
 // Volume serial and file index: which physical entry a path leads to (links followed).

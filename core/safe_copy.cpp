@@ -32,7 +32,7 @@ FileHandle createTemporaryBeside(const std::string& target, std::string& name) {
         char suffix[48];
         wsprintfA(suffix, "~vlc%lx-%x.tmp", GetCurrentProcessId(), counter++);
         name = folderPart(target) + suffix;
-        FileHandle file = openFile(name, GENERIC_WRITE, 0, CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN);
+        FileHandle file = openFile(name, GENERIC_WRITE | DELETE, 0, CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN);
         if (file) return file;
         DWORD error = GetLastError();
         if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
@@ -62,25 +62,31 @@ bool setTimes(HANDLE file, const TemporaryCopy& copy) {
 }
 
 // Some file systems (FAT under Wine) give a renamed file the present as its time: the final
-// file gets the source's time back, a read-only one with its mark lifted for the moment.
-void keepSourceTime(const std::string& target, const TemporaryCopy& copy) {
-    std::optional<FileFacts> facts = lookUpFacts(target);
-    if (!facts || sameTime(facts->lastWrite, copy.lastWrite)) return;
-    bool readOnly = facts->attributes & FILE_ATTRIBUTE_READONLY;
-    if (readOnly) setAttributes(target, facts->attributes & ~FILE_ATTRIBUTE_READONLY);
-    {
-        FileHandle file = openFile(target, FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                   OPEN_EXISTING, 0);
-        if (file) setTimes(file.get(), copy);
-    }
-    if (readOnly) setAttributes(target, facts->attributes);
+// file gets the source's time back.
+void keepSourceTime(const TemporaryCopy& copy) {
+    FILETIME now;
+    if (GetFileTime(copy.file.get(), nullptr, nullptr, &now) && sameTime(now, copy.lastWrite)) return;
+    setTimes(copy.file.get(), copy);
+}
+
+// The source's attributes, set where the copy lacks them: some volumes (FAT through FUSE)
+// refuse every change of attributes, and a new file already carries the archive mark.
+bool keepSourceAttributes(const TemporaryCopy& copy) {
+    FILE_BASIC_INFO basic{};
+    if (!GetFileInformationByHandleEx(copy.file.get(), FileBasicInfo, &basic, sizeof basic)) return false;
+    if ((basic.FileAttributes & kKeptAttributes) == copy.attributes) return true;
+    FILE_BASIC_INFO change{};  // times left as they are
+    change.FileAttributes = (basic.FileAttributes & ~kKeptAttributes) | copy.attributes;
+    if (change.FileAttributes == 0) change.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+    return SetFileInformationByHandle(copy.file.get(), FileBasicInfo, &change, sizeof change) == TRUE;
 }
 
 }  // namespace
 
-void removeTemporary(const std::string& temporary) {
-    setAttributes(temporary, FILE_ATTRIBUTE_NORMAL);
-    deleteFile(temporary);
+void dropTemporary(TemporaryCopy& copy) {
+    copy.file.reset();
+    setAttributes(copy.path, FILE_ATTRIBUTE_NORMAL);
+    deleteFile(copy.path);
 }
 
 std::optional<TemporaryCopy> copyToTemporary(const std::string& source, const std::string& target,
@@ -91,37 +97,33 @@ std::optional<TemporaryCopy> copyToTemporary(const std::string& source, const st
     if (!from || !GetFileInformationByHandle(from.get(), &info)) return std::nullopt;
     if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return std::nullopt;
 
-    TemporaryCopy copy{{}, info.ftLastWriteTime, info.ftLastAccessTime};
-    FileHandle to = createTemporaryBeside(target, copy.path);
-    if (!to) return std::nullopt;
+    TemporaryCopy copy{{}, {}, info.ftLastWriteTime, info.ftLastAccessTime, info.dwFileAttributes & kKeptAttributes};
+    copy.file = createTemporaryBeside(target, copy.path);
+    if (!copy.file) return std::nullopt;
     // The new content reaches the disk before it may take the target's name, so that even a
     // power cut leaves the old file or the whole new one.
-    bool written = copyContent(from.get(), to.get(), stop) && setTimes(to.get(), copy) && FlushFileBuffers(to.get());
-    to.reset();
-    // Set only where the new file lacks them: some volumes (FAT through FUSE) refuse every
-    // change of attributes, and a new file already carries the archive mark.
-    DWORD wanted = info.dwFileAttributes & kKeptAttributes;
-    if (written && wanted != 0 && (attributesOf(copy.path) & kKeptAttributes) != wanted) {
-        written = setAttributes(copy.path, wanted);
-    }
+    bool written = copyContent(from.get(), copy.file.get(), stop) && setTimes(copy.file.get(), copy) &&
+                   FlushFileBuffers(copy.file.get()) && keepSourceAttributes(copy);
     if (!written) {
-        removeTemporary(copy.path);
+        dropTemporary(copy);
         return std::nullopt;
     }
     return copy;
 }
 
-bool commitTemporary(const TemporaryCopy& copy, const std::string& target, bool replace) {
+bool commitTemporary(TemporaryCopy& copy, const std::string& target, bool replace) {
     DWORD attributes = attributesOf(target);
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))) {
-        removeTemporary(copy.path);  // the target became one that may not be replaced
+        dropTemporary(copy);  // the target became one that may not be replaced
         return false;
     }
-    if (!moveEntry(copy.path, target, replace)) {
-        removeTemporary(copy.path);
+    if (!renameOpenFile(copy.file.get(), target, replace)) {
+        dropTemporary(copy);
         return false;
     }
-    keepSourceTime(target, copy);
+    keepSourceTime(copy);
+    copy.file.reset();
+    copy.path = target;
     return true;
 }
 

@@ -9,10 +9,16 @@
 #include <optional>
 #include <string>
 
+#include "win_handles.h"
+
+// A copy made and flushed under a temporary name, still open: it is renamed through its own
+// handle, and its times and attributes set there, without looking it up again by name.
 struct TemporaryCopy {
     std::string path;     // the temporary file, in the target's folder
+    FileHandle file;      // open for writing and renaming until committed
     FILETIME lastWrite;   // the source's
     FILETIME lastAccess;  // the source's
+    DWORD attributes;     // the source's that a copy keeps
 };
 
 // The first half: the source copied to a temporary name no entry had, in the target's folder,
@@ -26,10 +32,10 @@ std::optional<TemporaryCopy> copyToTemporary(const std::string& source, const st
 // source's last-write time even where the rename changed it. On failure the temporary file
 // is removed and the target left as it was. Without replace an existing target is never
 // touched: the commit then fails.
-bool commitTemporary(const TemporaryCopy& copy, const std::string& target, bool replace = true);
+bool commitTemporary(TemporaryCopy& copy, const std::string& target, bool replace = true);
 
 // Drops a temporary copy that will not be used.
-void removeTemporary(const std::string& temporary);
+void dropTemporary(TemporaryCopy& copy);
 
 // Renames an entry to another spelling of the same name (case only) through a free name, as
 // one step does not change the spelling on every system. True when the new spelling stands.
