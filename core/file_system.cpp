@@ -139,15 +139,25 @@ DWORD attributesOf(std::string_view path) {
     return extended ? GetFileAttributesW(extended->c_str()) : INVALID_FILE_ATTRIBUTES;
 }
 
-std::optional<FileFacts> lookUpFacts(std::string_view path) {
-    std::optional<std::wstring> extended = extendedPath(path);
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!extended || !GetFileAttributesExW(extended->c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+namespace {
+
+// The one reading of facts, from a lookup's data or an enumeration's alike.
+template <typename Data>
+FileFacts factsFrom(const Data& data) {
     FileFacts facts;
     facts.attributes = data.dwFileAttributes;
     facts.size = (std::int64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
     facts.lastWrite = data.ftLastWriteTime;
     return facts;
+}
+
+}  // namespace
+
+std::optional<FileFacts> lookUpFacts(std::string_view path) {
+    std::optional<std::wstring> extended = extendedPath(path);
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!extended || !GetFileAttributesExW(extended->c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+    return factsFrom(data);
 }
 
 std::optional<std::string> nameOnDisk(std::string_view path) {
@@ -255,13 +265,7 @@ bool FolderListing::next() {
     }
 }
 
-FileFacts FolderListing::facts() const {
-    FileFacts facts;
-    facts.attributes = data_.dwFileAttributes;
-    facts.size = (std::int64_t(data_.nFileSizeHigh) << 32) | data_.nFileSizeLow;
-    facts.lastWrite = data_.ftLastWriteTime;
-    return facts;
-}
+FileFacts FolderListing::facts() const { return factsFrom(data_); }
 
 bool FolderListing::ansiName(std::string& name) const {
     std::optional<std::string> ansi = toAnsi(data_.cFileName);
