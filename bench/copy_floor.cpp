@@ -12,17 +12,10 @@
 #include <vector>
 
 #include "bench_clock.h"
+#include "floor_paths.h"
 #include "win_handles.h"
 
 namespace {
-
-std::wstring extendedRoot(const char* path) {
-    int length = MultiByteToWideChar(CP_ACP, 0, path, -1, nullptr, 0);
-    std::wstring wide(length > 0 ? length - 1 : 0, L'\0');
-    if (length > 0) MultiByteToWideChar(CP_ACP, 0, path, -1, wide.data(), length);
-    while (!wide.empty() && wide.back() == L'\\') wide.pop_back();
-    return L"\\\\?\\" + wide;
-}
 
 // Every file below root, as paths relative to it; folders too, parents first.
 void listTree(const std::wstring& root, std::vector<std::wstring>& files, std::vector<std::wstring>& folders) {
