@@ -14,7 +14,9 @@ void showCount(HWND list, std::size_t count) {
     InvalidateRect(list, nullptr, TRUE);
 }
 
-void redrawRow(HWND list, int row) { SendMessageA(list, LVM_REDRAWITEMS, row, row); }
+// The list is drawn again when the window thread is next idle; many changes in a row (a
+// check of every row) cost one drawing.
+void redrawRow(HWND list, int) { InvalidateRect(list, nullptr, FALSE); }
 
 }  // namespace
 
