@@ -5,6 +5,7 @@
 
 #include "ansi_text.h"
 #include "file_system.h"
+#include "pass_roots.h"
 #include "paths.h"
 
 namespace {
@@ -59,10 +60,14 @@ bool removeTree(const std::string& path, const std::atomic<bool>* stop) {
     return RemoveDirectoryW(folder->c_str()) == TRUE;
 }
 
-// Whether every component of a row's path below its drive is spelled on disk exactly as in
-// the row. Folders already checked in this pass are remembered: rows come grouped by folder.
+// Whether the components of a row's path below its side's root, and the entry's own name
+// in any case, are spelled on disk exactly as in the row. The root itself is as the user
+// typed it (a system that ignores case takes d:\work for D:\Work), so it is not checked.
+// Folders already checked in this pass are remembered: rows come grouped by folder.
 class ExactSpelling {
 public:
+    explicit ExactSpelling(std::string root) : root_(std::move(root)) {}
+
     bool holds(const std::string& path) {
         std::string entry = endsWithBackslash(path) ? path.substr(0, path.size() - 1) : path;
         return folderHolds(folderPart(entry)) && nameMatches(entry);
@@ -75,7 +80,9 @@ private:
     }
 
     bool folderHolds(const std::string& folder) {
-        if (folder.size() <= rootPartLength(folder)) return true;  // a drive or share has no name to check
+        // Nothing to check at a drive or share, nor at or above the root.
+        if (folder.size() <= rootPartLength(folder) || root_.starts_with(folder)) return true;
+        if (root_.empty() || !folder.starts_with(root_)) return true;  // from elsewhere: its own name is checked
         auto known = folders_.find(folder);
         if (known != folders_.end()) return known->second;
         std::string entry = folder.substr(0, folder.size() - 1);
@@ -84,6 +91,7 @@ private:
         return holds;
     }
 
+    std::string root_;
     std::unordered_map<std::string, bool> folders_;
 };
 
@@ -107,7 +115,7 @@ void deleteCheckedRows(PassContext& context, Side side, const std::string& closi
     std::vector<RowState> rows = list.allRows();
     std::vector<RowResult> results;
     std::vector<int> gone;
-    ExactSpelling spelling;
+    ExactSpelling spelling(readPassRoot(context.window, side).text);
     for (int row = 0; row < int(rows.size()); ++row) {
         if (rows[row].checked != 1) continue;
         if (context.isAbandoned()) return;

@@ -333,6 +333,24 @@ TEST_F(Passes, DeleteReachesExactlyTheEntryItsRowNames) {
     EXPECT_TRUE(exists(docs) && exists(lower) && exists(file));
 }
 
+// The root is as the user typed it: a system that ignores case takes it in any case, and the
+// rows below it, spelled as the scan found them, are deleted.
+TEST_F(Passes, DeleteUnderARootTypedInAnotherCase) {
+    std::string file = tree.file("R\\Sub\\f.txt");
+    std::string folder = tree.folder("R\\Gone");
+    std::string typed = right;
+    CharUpperA(typed.data());
+    ASSERT_NE(typed, right);
+    window.rightRoot = typed;
+    row(rightList, typed + "sub\\F.txt", 1);  // below the root the spelling must be the disk's
+    row(rightList, typed + "Sub\\f.txt", 1);
+    row(rightList, typed + "Gone\\", 1);
+    deleteCheckedRows(context, Side::right, kDeleteRightDone);
+    EXPECT_EQ(rightList.names(), Rows{typed + "sub\\F.txt"});
+    EXPECT_FALSE(exists(file));
+    EXPECT_FALSE(exists(folder));
+}
+
 // A folder goes whole, emptied by the true names of its content at any depth.
 TEST_F(Passes, DeleteEmptiesFoldersByTrueNamesAtAnyDepth) {
     std::string big = tree.folder("R\\big");
