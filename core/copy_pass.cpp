@@ -1,5 +1,6 @@
 #include "copy_pass.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -66,18 +67,24 @@ public:
 private:
     static bool ensurePlain(const std::string& entry) { return isFolderAt(entry) || (createFolder(entry) && isFolderAt(entry)); }
 
+    // A folder below the right root, spelled as the left spells it: one standing under
+    // another spelling of the same name takes the left's, unless it is the counterpart of a
+    // left folder of that spelling or another folder answers too. A link is never a folder
+    // of the tree here: what lies behind it is outside the root.
     static bool ensureSpelled(const std::string& entry, const std::string& leftEntry) {
-        std::optional<std::string> onDisk = nameOnDisk(entry);
+        std::vector<std::string> answering = namesAnswering(entry);
         std::string name = namePart(entry);
-        if (!onDisk || *onDisk == name) return ensurePlain(entry);
-        std::string other = folderPart(entry) + *onDisk;
-        if (leftHoldsSpelling(leftEntry, *onDisk)) {
-            // That folder is its own counterpart's; this one must stand beside it, if it can.
-            return createFolder(entry) && nameOnDisk(entry) == name;
+        bool made = false;
+        if (answering.empty() || std::find(answering.begin(), answering.end(), name) != answering.end()) {
+            made = ensurePlain(entry);
+        } else if (answering.size() > 1 || answering.front().empty() || leftHoldsSpelling(leftEntry, answering.front())) {
+            // Those are other entries' counterparts; this one must stand beside them, if it can.
+            made = createFolder(entry) && nameOnDisk(entry) == name;
+        } else {
+            std::string other = folderPart(entry) + answering.front();
+            made = isFolderAt(other) && !isLink(other) && respell(other, entry) && isFolderAt(entry);
         }
-        if (!isFolderAt(other)) return false;
-        respell(other, entry);
-        return isFolderAt(entry);
+        return made && !isLink(entry);
     }
 
     std::unordered_map<std::string, bool> known_;
@@ -88,38 +95,41 @@ private:
 // A name that answers but cannot be written in the code page is kept as an empty text.
 class TargetNames {
 public:
-    // The name on disk answering to the target's name, if any.
+    // The name on disk answering to the target's name: the target's own when it stands
+    // there, else the one other spelling; an empty text when several others (or a name the
+    // code page cannot write) answer. Nothing when none does.
     std::optional<std::string> answering(const std::string& target) {
         std::lock_guard lock(guard_);
         Names& names = namesIn(folderPart(target));
-        auto found = names.find(folded(namePart(target)));
-        if (found == names.end()) return std::nullopt;
-        return found->second;
+        auto found = names.find(keyOf(namePart(target)));
+        if (found == names.end() || found->second.empty()) return std::nullopt;
+        const std::vector<std::string>& spellings = found->second;
+        std::string name = namePart(target);
+        if (std::find(spellings.begin(), spellings.end(), name) != spellings.end()) return name;
+        return spellings.size() == 1 ? spellings.front() : std::string();
     }
 
-    void placed(const std::string& target) {
+    // The target now stands under its own name, in place of the spelling it replaced, if any.
+    void placed(const std::string& target, const std::optional<std::string>& replaced) {
         std::lock_guard lock(guard_);
         std::string name = namePart(target);
-        namesIn(folderPart(target)).insert_or_assign(folded(name), name);
+        std::vector<std::string>& spellings =
+            namesIn(folderPart(target))[keyOf(name)];
+        if (replaced && !replaced->empty()) std::erase(spellings, *replaced);
+        if (std::find(spellings.begin(), spellings.end(), name) == spellings.end()) spellings.push_back(name);
     }
 
 private:
-    using Names = std::unordered_map<std::wstring, std::string>;
+    using Names = std::unordered_map<std::wstring, std::vector<std::string>>;
 
-    static std::wstring folded(std::string_view name) {
-        std::wstring text = toWide(name).value_or(std::wstring());
-        if (!text.empty()) CharUpperBuffW(text.data(), DWORD(text.size()));
-        return text;
-    }
+    static std::wstring keyOf(const std::string& name) { return foldedName(toWide(name).value_or(std::wstring())); }
 
     Names& namesIn(const std::string& folder) {
         auto [at, added] = folders_.try_emplace(folder);
         if (added) {
             std::string name;
             for (FolderListing listing(folder); listing.next();) {
-                std::wstring key = listing.wideName();
-                CharUpperBuffW(key.data(), DWORD(key.size()));
-                at->second.insert_or_assign(std::move(key), listing.ansiName(name) ? name : std::string());
+                at->second[foldedName(listing.wideName())].push_back(listing.ansiName(name) ? name : std::string());
             }
         }
         return at->second;
@@ -133,6 +143,7 @@ private:
 struct RowJob {
     std::string source, target;
     std::string leftRoot, rightRoot;
+    bool overlapping = false;  // the roots, as read for this row, lie one in the other
     // What came of it; a folder row that could not be made keeps its text.
     enum Outcome { pending, ok, no, keepText } outcome = pending;
 };
@@ -210,13 +221,17 @@ private:
     }
 
     RowJob::Outcome perform(const RowJob& job) {
+        // A row is a folder's when it ends with "\"; a row whose source is now of the other
+        // kind, or gone, has nothing to copy.
+        bool folderRow = endsWithBackslash(job.source);
         DWORD attributes = attributesOf(job.source);
-        // A vanished source has nothing to copy; an empty right root would make the target a
-        // path relative to the current folder.
-        if (attributes == INVALID_FILE_ATTRIBUTES || job.rightRoot.empty()) return RowJob::no;
-        if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
-            return ensureFolder(withTrailingBackslash(job.target), job) ? RowJob::ok : RowJob::keepText;
-        }
+        bool fits = attributes != INVALID_FILE_ATTRIBUTES && ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) == folderRow;
+        // Source and target each lie below their roots (".." and "/" resolved), and the roots
+        // lie apart: otherwise the target is not the row's place in the right tree.
+        bool placed = !job.overlapping && !job.rightRoot.empty() && liesBelow(job.source, job.leftRoot) &&
+                      liesBelow(job.target, job.rightRoot);
+        if (!fits || !placed) return folderRow ? RowJob::keepText : RowJob::no;
+        if (folderRow) return ensureFolder(job.target, job) ? RowJob::ok : RowJob::keepText;
         if (!ensureFolder(folderPart(job.target), job)) return RowJob::no;
         std::optional<TemporaryCopy> copy = copyToTemporary(job.source, job.target, stop_);
         if (!copy) return RowJob::no;
@@ -244,7 +259,7 @@ private:
             std::string other = folderPart(job.target) + *onDisk;
             placed = commitTemporary(copy, other) && respell(other, job.target);
         }
-        if (placed) names_.placed(job.target);
+        if (placed) names_.placed(job.target, onDisk);
         return placed;
     }
 
@@ -290,6 +305,13 @@ private:
         job.leftRoot = rootFolderText(context_.window.rootText(Side::left));
         job.rightRoot = rootFolderText(context_.window.rootText(Side::right));
         job.target = swapRoot(source, job.leftRoot, job.rightRoot);
+        // Roots edited during the pass are checked again before any row goes there.
+        if (job.leftRoot != checkedLeft_ || job.rightRoot != checkedRight_) {
+            checkedLeft_ = job.leftRoot;
+            checkedRight_ = job.rightRoot;
+            overlapping_ = rootsOverlap(passRootOf(job.leftRoot), passRootOf(job.rightRoot));
+        }
+        job.overlapping = overlapping_;
         return job;
     }
 
@@ -306,6 +328,8 @@ private:
 
     PassContext& context_;
     CopyWorkers workers_;
+    std::string checkedLeft_, checkedRight_;
+    bool overlapping_ = false;
     std::vector<RowResult> pending_;
     ULONGLONG lastSent_ = GetTickCount64();
 };

@@ -86,7 +86,8 @@ private:
         auto known = folders_.find(folder);
         if (known != folders_.end()) return known->second;
         std::string entry = folder.substr(0, folder.size() - 1);
-        bool holds = folderHolds(folderPart(entry)) && nameMatches(entry);
+        // A link on the way leads out of the tree: what lies behind it is not the row's.
+        bool holds = folderHolds(folderPart(entry)) && nameMatches(entry) && !isLink(entry);
         folders_.emplace(folder, holds);
         return holds;
     }
@@ -96,14 +97,21 @@ private:
 };
 
 // One checked row: its entry removed, when the entry is exactly the one the row names.
-bool deleteEntry(const std::string& path, ExactSpelling& spelling, const std::atomic<bool>* stop) {
+bool deleteEntry(const std::string& path, const std::string& root, ExactSpelling& spelling,
+                 const std::atomic<bool>* stop) {
+    // Only what lies below the list's own root, named by a full path (a relative text would
+    // name whatever the current folder holds).
+    std::size_t start = path.find_first_not_of(' ');
+    if (start == std::string::npos || !isFullyQualified(std::string_view(path).substr(start))) return false;
+    if (root.empty() || !liesBelow(path, root)) return false;
     if (!spelling.holds(path)) return false;  // gone, or another spelling answers
     DWORD attributes = attributesOf(path);
     if (attributes == INVALID_FILE_ATTRIBUTES) return false;
-    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return removeTree(path, stop);
-    // A folder row whose name now belongs to a file is not that file's row.
-    if (endsWithBackslash(path)) return false;
-    return deleteFile(path);
+    // A row is a folder's when it ends with "\"; a file row whose name now belongs to a folder
+    // is not that folder's row, nor the other way round.
+    bool folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    if (folder != endsWithBackslash(path)) return false;
+    return folder ? removeTree(path, stop) : deleteFile(path);
 }
 
 }  // namespace
@@ -115,11 +123,12 @@ void deleteCheckedRows(PassContext& context, Side side, const std::string& closi
     std::vector<RowState> rows = list.allRows();
     std::vector<RowResult> results;
     std::vector<int> gone;
-    ExactSpelling spelling(readPassRoot(context.window, side).text);
+    std::string root = readPassRoot(context.window, side).text;
+    ExactSpelling spelling(root);
     for (int row = 0; row < int(rows.size()); ++row) {
         if (rows[row].checked != 1) continue;
         if (context.isAbandoned()) return;
-        bool removed = deleteEntry(rows[row].text, spelling, context.abandoned);
+        bool removed = deleteEntry(rows[row].text, root, spelling, context.abandoned);
         results.push_back({row, removed ? kOk : kNo});
         if (removed) gone.push_back(row);
     }

@@ -160,6 +160,12 @@ std::optional<FileFacts> lookUpFacts(std::string_view path) {
     return factsFrom(data);
 }
 
+std::wstring foldedName(std::wstring_view name) {
+    std::wstring folded(name);
+    if (!folded.empty()) CharUpperBuffW(folded.data(), DWORD(folded.size()));
+    return folded;
+}
+
 std::optional<std::string> nameOnDisk(std::string_view path) {
     std::optional<std::wstring> extended = extendedPath(path);
     if (!extended || extended->find_first_of(L"*?", kExtended.size()) != std::wstring::npos) return std::nullopt;
@@ -168,7 +174,30 @@ std::optional<std::string> nameOnDisk(std::string_view path) {
     FindHandle find(
         FindFirstFileExW(extended->c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr, 0));
     if (!find) return std::nullopt;
+    // Some systems answer a name ending in a dot with the name without it: that is another
+    // entry, not a spelling of this one.
+    std::wstring asked = extended->substr(extended->rfind(L'\\') + 1);
+    if (foldedName(asked) != foldedName(data.cFileName)) return std::nullopt;
     return toAnsi(data.cFileName);
+}
+
+std::vector<std::string> namesAnswering(std::string_view path) {
+    std::vector<std::string> names;
+    std::optional<std::wstring> extended = extendedPath(path);
+    if (!extended || extended->back() == L'\\') return names;
+    std::size_t slash = extended->rfind(L'\\');
+    std::wstring wanted = foldedName(extended->substr(slash + 1));
+    std::string name;
+    for (FolderListing listing(extended->substr(0, slash)); listing.next();) {
+        if (foldedName(listing.wideName()) != wanted) continue;
+        names.push_back(listing.ansiName(name) ? name : std::string());
+    }
+    return names;
+}
+
+bool isLink(std::string_view path) {
+    DWORD attributes = attributesOf(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
 bool createFolder(std::string_view path) {

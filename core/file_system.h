@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "win_handles.h"
 
@@ -37,6 +38,17 @@ std::optional<FileFacts> lookUpFacts(std::string_view path);
 // component and its name can be written in the code page. On a file system that ignores
 // case this may differ from the path's spelling; the caller compares byte for byte.
 std::optional<std::string> nameOnDisk(std::string_view path);
+
+// Every name in the path's folder that answers to its last component where names are
+// compared without regard to case (one, or on a system that tells case apart, several), as
+// the code page writes them; a name it cannot write is an empty text.
+std::vector<std::string> namesAnswering(std::string_view path);
+
+// A name as the file system compares names: folded to capitals.
+std::wstring foldedName(std::wstring_view name);
+
+// Whether the path (without a trailing separator) is a link.
+bool isLink(std::string_view path);
 
 // The plain operations, each true on success.
 bool createFolder(std::string_view path);

@@ -44,7 +44,33 @@ PassRoot passRootOf(std::string_view text) {
 
 PassRoot readPassRoot(WindowServices& window, Side side) { return passRootOf(window.rootText(side)); }
 
+namespace {
+
+// The folder a text names, as the file system compares names: ".", ".." and "/" resolved,
+// folded to capitals, no trailing separator but after a drive or share.
+std::optional<std::wstring> comparable(std::string_view path) {
+    std::optional<std::wstring> extended = extendedPath(path);
+    if (extended) *extended = foldedName(*extended);
+    return extended;
+}
+
+bool below(const std::wstring& path, const std::wstring& root) {
+    if (path.size() <= root.size() || !path.starts_with(root)) return false;
+    return root.back() == L'\\' || path[root.size()] == L'\\';
+}
+
+}  // namespace
+
+bool liesBelow(std::string_view path, std::string_view root) {
+    std::optional<std::wstring> p = comparable(path), r = comparable(root);
+    return p && r && below(*p, *r);
+}
+
 bool rootsOverlap(const PassRoot& a, const PassRoot& b) {
+    if (a.text.empty() || b.text.empty()) return false;
+    // By their texts first, which also holds for a root that does not exist yet.
+    std::optional<std::wstring> x = comparable(a.text), y = comparable(b.text);
+    if (x && y && (*x == *y || below(*x, *y) || below(*y, *x))) return true;
     if (!a.usable || !b.usable) return false;
     std::optional<FileIdentity> first = identityOf(a.text), second = identityOf(b.text);
     if (!first || !second) return false;

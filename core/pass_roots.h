@@ -22,8 +22,13 @@ PassRoot passRootOf(std::string_view text);
 PassRoot readPassRoot(WindowServices& window, Side side);
 
 // Whether one root folder lies inside the other or both are one folder, decided by the
-// folders themselves: two spellings of one folder, or a link to it, count as that folder.
+// folders themselves: two spellings of one folder, or a link to it, count as that folder; a
+// root that does not exist yet is taken by what its text names.
 bool rootsOverlap(const PassRoot& a, const PassRoot& b);
+
+// Whether the path lies strictly below the root folder, both taken as the folders their texts
+// name (".", ".." and "/" resolved, case as the file system compares names).
+bool liesBelow(std::string_view path, std::string_view root);
 
 // The label text for a cache of count files: 一共1234个文件.
 std::string fileCountLabel(std::size_t count);

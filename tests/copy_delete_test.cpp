@@ -114,7 +114,8 @@ TEST_F(Passes, CopyRowsThatCannotBeDone) {
     row(leftList, left + "exists\\");
     int outsideFolder = row(leftList, tree.folder("elsewhere"));
     copyLeftToRight(context);
-    EXPECT_EQ(results(leftList), (Rows{"no", "no", "no", "ok", "ok"}));
+    // A folder row outside the left root has no place in the right tree: it keeps its text.
+    EXPECT_EQ(results(leftList), (Rows{"no", "no", "no", "ok", ""}));
     EXPECT_EQ(readFile(right + "ro.txt"), "kept");
     EXPECT_FALSE(exists(right + "gone"));  // nothing created for a vanished source
     EXPECT_EQ(readFile(outside), "self");

@@ -239,7 +239,7 @@ TEST_F(Edges, CopyOfARowWhoseSourceChangedKindMakesNothing) {
     row(leftList, left + "was-file");
     row(leftList, left + "was-folder\\");
     copyLeftToRight(context);
-    EXPECT_EQ(results(leftList), (Rows{"no", "no"}));
+    EXPECT_EQ(results(leftList), (Rows{"no", ""}));  // a folder row keeps its text
     EXPECT_EQ(entriesAt(extendedOf(right)), Names{});
 }
 
