@@ -51,6 +51,7 @@ int main(int argc, char** argv) {
     MessageBoxAnswer boxes;
     // Pings the window while the pass runs and keeps the slowest answer.
     std::atomic<double> slowest{0};
+    std::atomic<double> slowestAt{0};  // when the slowest answer was asked for
     std::atomic<int> pings{0};
     std::thread prober([&] {
         while (!stop) {
@@ -58,7 +59,10 @@ int main(int argc, char** argv) {
             DWORD_PTR result;
             SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result);
             double took = nowSeconds() - start;
-            if (took > slowest) slowest = took;
+            if (took > slowest) {
+                slowest = took;
+                slowestAt = start;
+            }
             ++pings;
             Sleep(20);
         }
@@ -81,8 +85,8 @@ int main(int argc, char** argv) {
         end = boxes.texts().size() > shown ? secondsOf(boxes.lastShownAt()) : nowSeconds();
         int ok = 0;
         for (int row = 0; row < app->leftList.rowCount(); ++row) ok += app->leftList.cellText(row, 1) == "ok";
-        std::printf("copy=%.3f s rows=%d ok=%d slowest-answer=%.0f ms\n", end - start, app->leftList.rowCount(), ok,
-                    slowest * 1000.0);
+        std::printf("copy=%.3f s rows=%d ok=%d slowest-answer=%.0f ms at=%.2f s\n", end - start, app->leftList.rowCount(),
+                    ok, slowest * 1000.0, slowestAt - start);
         std::fflush(stdout);
     }
     stop = true;

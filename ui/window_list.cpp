@@ -1,6 +1,7 @@
 #include "window_list.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "app_state.h"
 #include "cell_colours.h"
@@ -14,9 +15,18 @@ void showCount(HWND list, std::size_t count) {
     InvalidateRect(list, nullptr, TRUE);
 }
 
-// The list is drawn again when the window thread is next idle; many changes in a row (a
-// check of every row) cost one drawing.
-void redrawRow(HWND list, int) { InvalidateRect(list, nullptr, FALSE); }
+// The rows on screen now: only a change there needs drawing.
+bool onScreen(HWND list, int row) {
+    int top = int(SendMessageA(list, LVM_GETTOPINDEX, 0, 0));
+    int page = int(SendMessageA(list, LVM_GETCOUNTPERPAGE, 0, 0));
+    return row >= top && row <= top + page;
+}
+
+// A changed row is drawn again when the window thread is next idle, and only when it is on
+// screen: results coming in for rows below the fold cost no drawing at all.
+void redrawRow(HWND list, int row) {
+    if (onScreen(list, row)) SendMessageA(list, LVM_REDRAWITEMS, row, row);
+}
 
 }  // namespace
 
@@ -105,10 +115,15 @@ std::vector<RowState> WindowList::allRows() {
 void WindowList::setResults(const std::vector<RowResult>& results) {
     if (results.empty()) return;
     onWindowThread([&](HWND list) {
+        int top = int(SendMessageA(list, LVM_GETTOPINDEX, 0, 0));
+        int last = top + int(SendMessageA(list, LVM_GETCOUNTPERPAGE, 0, 0));
+        int first = INT_MAX, end = -1;  // the changed rows on screen
         for (const RowResult& result : results) {
-            if (result.row >= 0 && result.row < int(rows_.size())) rows_[result.row].result = result.text;
+            if (result.row < 0 || result.row >= int(rows_.size())) continue;
+            rows_[result.row].result = result.text;
+            if (result.row >= top && result.row <= last) first = std::min(first, result.row), end = std::max(end, result.row);
         }
-        InvalidateRect(list, nullptr, TRUE);
+        if (end >= 0) SendMessageA(list, LVM_REDRAWITEMS, first, end);
     });
 }
 
