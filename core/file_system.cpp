@@ -107,6 +107,14 @@ std::optional<std::string> toAnsi(std::wstring_view text) {
     if (text.empty()) return std::string();
     BOOL usedDefault = FALSE;
     BOOL* usedDefaultFlag = codePage() == CP_UTF8 ? nullptr : &usedDefault;
+    // A name (at most 255 units, 3 bytes each at the most) converts in one call.
+    char buffer[1024];
+    if (text.size() <= sizeof buffer / 3) {
+        int length = WideCharToMultiByte(codePage(), wideToAnsiFlags(), text.data(), int(text.size()), buffer,
+                                         int(sizeof buffer), nullptr, usedDefaultFlag);
+        if (length <= 0 || usedDefault) return std::nullopt;
+        return std::string(buffer, length);
+    }
     int length = WideCharToMultiByte(codePage(), wideToAnsiFlags(), text.data(), int(text.size()), nullptr, 0,
                                      nullptr, usedDefaultFlag);
     if (length <= 0 || usedDefault) return std::nullopt;
