@@ -1,5 +1,7 @@
 #include "file_matching.h"
 
+#include <algorithm>
+
 #include <thread>
 #include <unordered_map>
 
@@ -116,6 +118,9 @@ MatchOutcome matchFiles(SideFiles& left, SideFiles& right, const std::atomic<int
             }
             if (wanted) leftWanted.push_back(std::uint32_t(i));
         }
+        // The right side from its end: while one side opens its many small files the other
+        // digests its large ones, rather than both waiting on the system for opens at once.
+        std::reverse(rightWanted.begin(), rightWanted.end());
         std::jthread rightWorker([&] { digestAll(right, rightWanted); });
         digestAll(left, leftWanted);
     }
