@@ -213,11 +213,6 @@ bool createFolder(std::string_view path) {
     return extended && CreateDirectoryW(extended->c_str(), nullptr);
 }
 
-bool removeFolder(std::string_view path) {
-    std::optional<std::wstring> extended = extendedPath(path);
-    return extended && RemoveDirectoryW(extended->c_str());
-}
-
 bool deleteFile(std::string_view path) {
     std::optional<std::wstring> extended = extendedPath(path);
     return extended && DeleteFileW(extended->c_str());

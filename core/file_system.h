@@ -52,7 +52,6 @@ bool isLink(std::string_view path);
 
 // The plain operations, each true on success.
 bool createFolder(std::string_view path);
-bool removeFolder(std::string_view path);
 bool deleteFile(std::string_view path);
 bool setAttributes(std::string_view path, DWORD attributes);
 // Renames; with replace an existing file at to is replaced in one step.
