@@ -10,7 +10,7 @@
 
 #include "bench_clock.h"
 #include "compare_pass.h"
-#include "memory_window.h"
+#include "bench_pass.h"
 
 namespace {
 
@@ -40,13 +40,9 @@ int main(int argc, char** argv) {
         if (!std::strcmp(argv[i], "--md5")) md5 = true;
         if (!std::strcmp(argv[i], "--again")) again = true;
     }
-    MemoryWindow window;
-    window.leftRoot = argv[1];
-    window.rightRoot = argv[2];
-    MemoryList leftList, rightList;
-    FolderCaches caches;
+    BenchPass pass(argv[1], argv[2]);
+    auto& [window, leftList, rightList, caches, context] = pass;
     caches.md5Mode = md5 ? 1 : 0;
-    PassContext context{window, leftList, rightList, caches};
 
     double before = usedMiB();
     double start = nowSeconds();

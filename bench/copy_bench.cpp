@@ -9,7 +9,7 @@
 
 #include "bench_clock.h"
 #include "copy_pass.h"
-#include "memory_window.h"
+#include "bench_pass.h"
 #include "scan.h"
 
 int main(int argc, char** argv) {
@@ -17,16 +17,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: copy_bench LEFT RIGHT\n");
         return 2;
     }
-    MemoryWindow window;
-    window.leftRoot = argv[1];
-    window.rightRoot = argv[2];
-    MemoryList leftList, rightList;
-    FolderCaches caches;
+    BenchPass pass(argv[1], argv[2]);
+    auto& [window, leftList, rightList, caches, context] = pass;
     std::string root = argv[1];
     std::vector<std::string> files;
     scanTree(root, files);
     leftList.appendRows(files);
-    PassContext context{window, leftList, rightList, caches};
     double start = nowSeconds();
     copyLeftToRight(context);
     double took = nowSeconds() - start;

@@ -13,15 +13,11 @@
 #include "bench_clock.h"
 #include "compare_pass.h"
 #include "delete_pass.h"
-#include "memory_window.h"
+#include "bench_pass.h"
+#include "paths.h"
 #include "win_handles.h"
 
 namespace {
-
-std::string withBackslash(std::string path) {
-    if (path.empty() || path.back() != '\\') path += '\\';
-    return path;
-}
 
 // One row per entry directly in the folder; folders end with "\" as the comparison writes them.
 std::vector<std::string> topEntries(const std::string& folder) {
@@ -47,13 +43,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: delete_bench LEFT RIGHT --one-row|--all-rows\n");
         return 2;
     }
-    MemoryWindow window;
-    window.leftRoot = argv[1];
-    window.rightRoot = argv[2];
-    MemoryList leftList, rightList;
-    FolderCaches caches;
-    PassContext context{window, leftList, rightList, caches};
-    std::string right = withBackslash(argv[2]);
+    BenchPass pass(argv[1], argv[2]);
+    auto& [window, leftList, rightList, caches, context] = pass;
+    std::string right = withTrailingBackslash(argv[2]);
 
     if (allRows) {
         compareFolders(context);

@@ -48,9 +48,7 @@ void prepareSide(PassContext& context, SideState& state) {
 // A side's folders below its root, folded as the file system compares names, so that a
 // folder spelled Sub on one side has its counterpart in sub on the other.
 std::wstring foldedBelowRoot(const std::string& folder, std::size_t rootLength) {
-    std::wstring text = toWide(std::string_view(folder).substr(rootLength)).value_or(std::wstring());
-    if (!text.empty()) CharUpperBuffW(text.data(), DWORD(text.size()));
-    return text;
+    return foldedName(toWide(std::string_view(folder).substr(rootLength)).value_or(std::wstring()));
 }
 
 void appendOneSided(PassContext& context, const SideState& from, const SideState& to) {

@@ -29,15 +29,6 @@ constexpr int kRowsAhead = 2 * kCopiesInFlight;
 constexpr std::size_t kResultBatch = 256;
 constexpr ULONGLONG kResultIntervalMs = 100;
 
-bool isFolderAt(const std::string& path) {
-    DWORD attributes = attributesOf(path);
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-std::string withoutTrailingBackslash(const std::string& path) {
-    return endsWithBackslash(path) ? path.substr(0, path.size() - 1) : path;
-}
-
 // Whether the folder holding leftEntry has an entry spelled exactly name of its own: then an
 // entry of that spelling on the right is that entry's counterpart, not this one's.
 bool leftHoldsSpelling(const std::string& leftEntry, const std::string& name) {
@@ -55,7 +46,7 @@ public:
         bool made = false;
         std::string entry = withoutTrailingBackslash(folder);
         if (folder.size() <= rootPartLength(folder)) {
-            made = folder.empty() || isFolderAt(folder);  // a drive or share: nothing to make
+            made = folder.empty() || isExistingFolder(folder);  // a drive or share: nothing to make
         } else if (ensure(folderPart(entry), leftRoot, rightRoot)) {
             bool belowRoot = folder.size() > rightRoot.size() && folder.starts_with(rightRoot);
             made = belowRoot ? ensureSpelled(entry, leftRoot + entry.substr(rightRoot.size())) : ensurePlain(entry);
@@ -65,7 +56,7 @@ public:
     }
 
 private:
-    static bool ensurePlain(const std::string& entry) { return isFolderAt(entry) || (createFolder(entry) && isFolderAt(entry)); }
+    static bool ensurePlain(const std::string& entry) { return isExistingFolder(entry) || (createFolder(entry) && isExistingFolder(entry)); }
 
     // A folder below the right root, spelled as the left spells it: one standing under
     // another spelling of the same name takes the left's, unless it is the counterpart of a
@@ -82,7 +73,7 @@ private:
             made = createFolder(entry) && nameOnDisk(entry) == name;
         } else {
             std::string other = folderPart(entry) + answering.front();
-            made = isFolderAt(other) && !isLink(other) && respell(other, entry) && isFolderAt(entry);
+            made = isExistingFolder(other) && !isLink(other) && respell(other, entry) && isExistingFolder(entry);
         }
         return made && !isLink(entry);
     }
@@ -143,7 +134,9 @@ private:
 struct RowJob {
     std::string source, target;
     std::string leftRoot, rightRoot;
-    bool overlapping = false;  // the roots, as read for this row, lie one in the other
+    // Source and target each lie below their roots (".." and "/" resolved), and the roots lie
+    // apart: otherwise the target is not the row's place in the right tree.
+    bool placed = false;
     // What came of it; a folder row that could not be made keeps its text.
     enum Outcome { pending, ok, no, keepText } outcome = pending;
 };
@@ -153,8 +146,7 @@ struct RowJob {
 class TargetLocks {
 public:
     std::mutex& of(const std::string& target) {
-        std::wstring folded = toWide(target).value_or(std::wstring());
-        if (!folded.empty()) CharUpperBuffW(folded.data(), DWORD(folded.size()));
+        std::wstring folded = foldedName(toWide(target).value_or(std::wstring()));
         return locks_[std::hash<std::wstring>{}(folded) % kStripes];
     }
 
@@ -226,11 +218,7 @@ private:
         bool folderRow = endsWithBackslash(job.source);
         DWORD attributes = attributesOf(job.source);
         bool fits = attributes != INVALID_FILE_ATTRIBUTES && ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) == folderRow;
-        // Source and target each lie below their roots (".." and "/" resolved), and the roots
-        // lie apart: otherwise the target is not the row's place in the right tree.
-        bool placed = !job.overlapping && !job.rightRoot.empty() && liesBelow(job.source, job.leftRoot) &&
-                      liesBelow(job.target, job.rightRoot);
-        if (!fits || !placed) return folderRow ? RowJob::keepText : RowJob::no;
+        if (!fits || !job.placed) return folderRow ? RowJob::keepText : RowJob::no;
         if (folderRow) return ensureFolder(job.target, job) ? RowJob::ok : RowJob::keepText;
         if (!ensureFolder(folderPart(job.target), job)) return RowJob::no;
         std::optional<TemporaryCopy> copy = copyToTemporary(job.source, job.target, stop_);
@@ -310,8 +298,10 @@ private:
             checkedLeft_ = job.leftRoot;
             checkedRight_ = job.rightRoot;
             overlapping_ = rootsOverlap(passRootOf(job.leftRoot), passRootOf(job.rightRoot));
+            leftScope_ = RootScope(job.leftRoot);
+            rightScope_ = RootScope(job.rightRoot);
         }
-        job.overlapping = overlapping_;
+        job.placed = !overlapping_ && leftScope_.contains(job.source) && rightScope_.contains(job.target);
         return job;
     }
 
@@ -330,6 +320,7 @@ private:
     CopyWorkers workers_;
     std::string checkedLeft_, checkedRight_;
     bool overlapping_ = false;
+    RootScope leftScope_, rightScope_;
     std::vector<RowResult> pending_;
     ULONGLONG lastSent_ = GetTickCount64();
 };

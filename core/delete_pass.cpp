@@ -69,7 +69,7 @@ public:
     explicit ExactSpelling(std::string root) : root_(std::move(root)) {}
 
     bool holds(const std::string& path) {
-        std::string entry = endsWithBackslash(path) ? path.substr(0, path.size() - 1) : path;
+        std::string entry = withoutTrailingBackslash(path);
         return folderHolds(folderPart(entry)) && nameMatches(entry);
     }
 
@@ -97,13 +97,13 @@ private:
 };
 
 // One checked row: its entry removed, when the entry is exactly the one the row names.
-bool deleteEntry(const std::string& path, const std::string& root, ExactSpelling& spelling,
+bool deleteEntry(const std::string& path, const RootScope& root, ExactSpelling& spelling,
                  const std::atomic<bool>* stop) {
     // Only what lies below the list's own root, named by a full path (a relative text would
     // name whatever the current folder holds).
     std::size_t start = path.find_first_not_of(' ');
     if (start == std::string::npos || !isFullyQualified(std::string_view(path).substr(start))) return false;
-    if (root.empty() || !liesBelow(path, root)) return false;
+    if (!root.contains(path)) return false;
     if (!spelling.holds(path)) return false;  // gone, or another spelling answers
     DWORD attributes = attributesOf(path);
     if (attributes == INVALID_FILE_ATTRIBUTES) return false;
@@ -123,8 +123,9 @@ void deleteCheckedRows(PassContext& context, Side side, const std::string& closi
     std::vector<RowState> rows = list.allRows();
     std::vector<RowResult> results;
     std::vector<int> gone;
-    std::string root = readPassRoot(context.window, side).text;
-    ExactSpelling spelling(root);
+    std::string rootText = readPassRoot(context.window, side).text;
+    RootScope root(rootText);
+    ExactSpelling spelling(rootText);
     for (int row = 0; row < int(rows.size()); ++row) {
         if (rows[row].checked != 1) continue;
         if (context.isAbandoned()) return;

@@ -1,6 +1,5 @@
 #include "file_system.h"
 
-#include <cwctype>
 #include <vector>
 
 namespace {

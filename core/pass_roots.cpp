@@ -61,9 +61,12 @@ bool below(const std::wstring& path, const std::wstring& root) {
 
 }  // namespace
 
-bool liesBelow(std::string_view path, std::string_view root) {
-    std::optional<std::wstring> p = comparable(path), r = comparable(root);
-    return p && r && below(*p, *r);
+RootScope::RootScope(std::string_view root) : root_(root.empty() ? std::nullopt : comparable(root)) {}
+
+bool RootScope::contains(std::string_view path) const {
+    if (!root_) return false;
+    std::optional<std::wstring> p = comparable(path);
+    return p && below(*p, *root_);
 }
 
 bool rootsOverlap(const PassRoot& a, const PassRoot& b) {

@@ -1,6 +1,7 @@
 #pragma once
 // The root folders a pass works from, read from the edit boxes and brought to one form.
 #include <string>
+#include <optional>
 #include <string_view>
 
 #include "window_services.h"
@@ -26,9 +27,17 @@ PassRoot readPassRoot(WindowServices& window, Side side);
 // root that does not exist yet is taken by what its text names.
 bool rootsOverlap(const PassRoot& a, const PassRoot& b);
 
-// Whether the path lies strictly below the root folder, both taken as the folders their texts
-// name (".", ".." and "/" resolved, case as the file system compares names).
-bool liesBelow(std::string_view path, std::string_view root);
+// A root folder as the file system compares paths (".", ".." and "/" resolved, case folded),
+// worked out once for the many rows a pass tests against it.
+class RootScope {
+public:
+    explicit RootScope(std::string_view root = {});
+    // Whether the path lies strictly below the root; never for an empty or invalid root.
+    bool contains(std::string_view path) const;
+
+private:
+    std::optional<std::wstring> root_;
+};
 
 // The label text for a cache of count files: 一共1234个文件.
 std::string fileCountLabel(std::size_t count);

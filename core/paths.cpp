@@ -33,6 +33,11 @@ std::string swapRoot(std::string_view path, std::string_view fromRoot, std::stri
     return result;
 }
 
+std::string withoutTrailingBackslash(std::string text) {
+    if (endsWithBackslash(text)) text.pop_back();
+    return text;
+}
+
 std::string withTrailingBackslash(std::string text) {
     if (!endsWithBackslash(text)) text += '\\';
     return text;

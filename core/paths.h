@@ -23,6 +23,9 @@ std::string swapRoot(std::string_view path, std::string_view fromRoot, std::stri
 // The text with a "\" appended unless its last character already is one.
 std::string withTrailingBackslash(std::string text);
 
+// The text without its last character when that is a "\".
+std::string withoutTrailingBackslash(std::string text);
+
 // Bytes of the drive or share part a path starts with: 3 for "C:\", up to and including the
 // "\" after the share for "\\server\share\", 1 for a path rooted at "\", 0 for a relative one.
 std::size_t rootPartLength(std::string_view path);

@@ -176,8 +176,25 @@ TEST_F(Colours, ClosingPutsThePreviousProcedureBack) {
     EXPECT_EQ(procAtDestroy, original);
 }
 
+// IUnknown for the test's COM objects, which outlive every call made on them: one interface,
+// no counting.
+template <typename Interface, const IID& kInterface>
+class StackObject : public Interface {
+public:
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+        if (iid == IID_IUnknown || iid == kInterface) {
+            *object = static_cast<Interface*>(this);
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+};
+
 // A data object carrying a file list (or text), as the shell would hand it over.
-class FileListData : public IDataObject {
+class FileListData : public StackObject<IDataObject, IID_IDataObject> {
 public:
     FileListData(const std::vector<std::string>& paths, bool asText) : asText_(asText) {
         std::string names;
@@ -191,16 +208,6 @@ public:
     }
     virtual ~FileListData() { GlobalFree(memory_); }
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
-        if (iid == IID_IUnknown || iid == IID_IDataObject) {
-            *object = this;
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
-    ULONG STDMETHODCALLTYPE Release() override { return 1; }
     HRESULT STDMETHODCALLTYPE GetData(FORMATETC* format, STGMEDIUM* medium) override {
         if (QueryGetData(format) != S_OK) return DV_E_FORMATETC;
         SIZE_T size = GlobalSize(memory_);
@@ -306,18 +313,8 @@ TEST_F(Drops, TextIsRefusedWithNoDropFeedback) {
 
 // A drag source that holds the drag for a few rounds, notes the effect the target shows each
 // time, then drops.
-class HoldingDropSource : public IDropSource {
+class HoldingDropSource : public StackObject<IDropSource, IID_IDropSource> {
 public:
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
-        if (iid == IID_IUnknown || iid == IID_IDropSource) {
-            *object = this;
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
-    ULONG STDMETHODCALLTYPE Release() override { return 1; }
     HRESULT STDMETHODCALLTYPE QueryContinueDrag(BOOL escape, DWORD) override {
         if (escape) return DRAGDROP_S_CANCEL;
         return ++rounds_ > 6 ? DRAGDROP_S_DROP : S_OK;
@@ -444,18 +441,8 @@ LRESULT CALLBACK revokeAfterDestroy(int code, WPARAM wParam, LPARAM lParam) {
     return CallNextHookEx(destroyedHook, code, wParam, lParam);
 }
 
-class RefusingTarget : public IDropTarget {
+class RefusingTarget : public StackObject<IDropTarget, IID_IDropTarget> {
 public:
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
-        if (iid == IID_IUnknown || iid == IID_IDropTarget) {
-            *object = this;
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
-    ULONG STDMETHODCALLTYPE Release() override { return 1; }
     HRESULT STDMETHODCALLTYPE DragEnter(IDataObject*, DWORD, POINTL, DWORD* effect) override {
         *effect = DROPEFFECT_NONE;
         return S_OK;

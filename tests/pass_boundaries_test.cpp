@@ -99,28 +99,9 @@ TEST_F(Edges, RightTreeLinkedToTheLeftRootNeverChangesTheLeftTree) {
     EXPECT_TRUE(exists(left + "in\\f.txt"));
 }
 
-// Rows that do not lie below either root, or that are a root itself, delete nothing.
+// Rows that do not lie below the list's root, that are a root itself, or that are relative to
+// the current folder or drive (set to a folder of the tree here) delete nothing.
 TEST_F(Edges, DeleteKeepsBelowTheRoots) {
-    struct Case {
-        std::string row, keeps;
-    } cases[] = {
-        {tree.path("outside.txt"), "outside.txt"},
-        {tree.path("outside\\"), "outside\\in.txt"},
-        {left, "L\\a.txt"},                                  // the root itself
-        {left + "..\\outside.txt", "outside.txt"},           // through ".."
-    };
-    for (const Case& c : cases) {
-        std::string kept = tree.file(c.keeps, "keep");
-        rightList.deleteAllRows();
-        row(rightList, c.row);
-        deleteCheckedRows(context, Side::right, kDeleteRightDone);
-        EXPECT_TRUE(exists(kept)) << c.row;
-        EXPECT_EQ(results(rightList), Rows{"no"}) << c.row;
-    }
-}
-
-// File rows relative to the current folder or drive are refused, as folder rows are.
-TEST_F(Edges, DeleteRefusesRelativeFileRows) {
     std::string work = tree.folder("work");
     char saved[MAX_PATH];
     GetCurrentDirectoryA(MAX_PATH, saved);
@@ -128,7 +109,11 @@ TEST_F(Edges, DeleteRefusesRelativeFileRows) {
     struct Case {
         std::string row, keeps;
     } cases[] = {
-        {"rel.txt", "work\\rel.txt"},
+        {tree.path("outside.txt"), "outside.txt"},
+        {tree.path("outside\\"), "outside\\in.txt"},
+        {left, "L\\a.txt"},                             // the root itself
+        {left + "..\\outside.txt", "outside.txt"},      // through ".."
+        {"rel.txt", "work\\rel.txt"},                   // relative to the current folder
         {"sub\\rel.txt", "work\\sub\\rel.txt"},
         {work.substr(2) + "rel.txt", "work\\rel.txt"},  // rooted at the current drive
     };

@@ -57,14 +57,12 @@ LRESULT onNotify(AppState& app, HWND window, UINT message, WPARAM wParam, LPARAM
             case LVN_KEYDOWN:
                 list->onKeyDown(*reinterpret_cast<NMLVKEYDOWN*>(lParam));
                 return 0;
+            case NM_RCLICK:
+                showSelectionMenu(app, list == &app.leftList ? 3 : 4);
+                return 0;
             default:
                 break;
         }
-    }
-    if (header->code == UINT(NM_RCLICK)) {
-        if (header->hwndFrom == app.controls.超级列表框1) showSelectionMenu(app, 3);
-        if (header->hwndFrom == app.controls.超级列表框2) showSelectionMenu(app, 4);
-        return 0;
     }
     return DefWindowProcA(window, message, wParam, lParam);
 }
