@@ -1,12 +1,15 @@
 // The plainest durable copy of a tree under Wine: every file copied with a 1 MiB read/write
 // loop into a new file of the same name, flushed through the handle that wrote it, eight
 // files in flight. No temporary name, rename or name checks: what the copy pass costs beyond
-// this is the price of its guarantees.
-// Usage: copy_floor FROM TO   (TO must exist and be empty)
+// this is the price of its guarantees. With --rename each file is written under a temporary
+// name beside its target and renamed through its handle once flushed: the guarantee's own
+// price, apart from every check.
+// Usage: copy_floor FROM TO [--rename]   (TO must exist and be empty)
 #include <windows.h>
 
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,10 +38,22 @@ void listTree(const std::wstring& root, std::vector<std::wstring>& files, std::v
     }
 }
 
-bool copyOne(const std::wstring& from, const std::wstring& to, std::vector<char>& buffer) {
+bool renameTo(HANDLE file, const std::wstring& to) {
+    std::vector<char> buffer(sizeof(FILE_RENAME_INFO) + to.size() * sizeof(wchar_t));
+    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    info->ReplaceIfExists = FALSE;
+    info->RootDirectory = nullptr;
+    info->FileNameLength = DWORD(to.size() * sizeof(wchar_t));
+    std::memcpy(info->FileName, to.data(), info->FileNameLength);
+    return SetFileInformationByHandle(file, FileRenameInfo, info, DWORD(buffer.size())) == TRUE;
+}
+
+bool copyOne(const std::wstring& from, const std::wstring& to, bool viaTemporary, std::vector<char>& buffer) {
     FileHandle source(CreateFileW(from.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                   FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    FileHandle target(CreateFileW(to.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    std::wstring written = viaTemporary ? to + L".~tmp" : to;
+    FileHandle target(CreateFileW(written.c_str(), GENERIC_WRITE | DELETE, 0, nullptr,
+                                  viaTemporary ? CREATE_NEW : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!source || !target) return false;
     for (;;) {
         DWORD got = 0, put = 0;
@@ -49,16 +64,18 @@ bool copyOne(const std::wstring& from, const std::wstring& to, std::vector<char>
     FILETIME write;
     GetFileTime(source.get(), nullptr, nullptr, &write);
     SetFileTime(target.get(), nullptr, nullptr, &write);
-    return FlushFileBuffers(target.get()) == TRUE;
+    if (!FlushFileBuffers(target.get())) return false;
+    return !viaTemporary || renameTo(target.get(), to);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: copy_floor FROM TO\n");
+        std::fprintf(stderr, "usage: copy_floor FROM TO [--rename]\n");
         return 2;
     }
+    bool viaTemporary = argc > 3 && !std::strcmp(argv[3], "--rename");
     double start = nowSeconds();
     std::wstring from = extendedRoot(argv[1]), to = extendedRoot(argv[2]);
     std::vector<std::wstring> files, folders;
@@ -73,7 +90,7 @@ int main(int argc, char** argv) {
             threads.emplace_back([&] {
                 std::vector<char> buffer(1 << 20);
                 for (std::size_t k; (k = next++) < files.size();) {
-                    if (!copyOne(from + L"\\" + files[k], to + L"\\" + files[k], buffer)) ++failed;
+                    if (!copyOne(from + L"\\" + files[k], to + L"\\" + files[k], viaTemporary, buffer)) ++failed;
                 }
             });
         }

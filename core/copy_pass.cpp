@@ -221,7 +221,8 @@ private:
         if (!fits || !job.placed) return folderRow ? RowJob::keepText : RowJob::no;
         if (folderRow) return ensureFolder(job.target, job) ? RowJob::ok : RowJob::keepText;
         if (!ensureFolder(folderPart(job.target), job)) return RowJob::no;
-        std::optional<TemporaryCopy> copy = copyToTemporary(job.source, job.target, stop_);
+        TargetKnown known = names_.answering(job.target) ? TargetKnown::maybe : TargetKnown::absent;
+        std::optional<TemporaryCopy> copy = copyToTemporary(job.source, job.target, stop_, known);
         if (!copy) return RowJob::no;
         std::lock_guard turn(locks_.of(job.target));
         return commit(job, *copy) ? RowJob::ok : RowJob::no;
@@ -239,7 +240,11 @@ private:
         std::optional<std::string> onDisk = names_.answering(job.target);
         std::string name = namePart(job.target);
         bool placed = false;
-        if (!onDisk || *onDisk == name) {
+        if (!onDisk) {
+            // Nothing stands there as far as the pass knows; should an entry have come
+            // meanwhile, it is left alone.
+            placed = commitTemporary(copy, job.target, false);
+        } else if (*onDisk == name) {
             placed = commitTemporary(copy, job.target);
         } else if (onDisk->empty() || leftHoldsSpelling(job.source, *onDisk)) {
             placed = commitTemporary(copy, job.target, false) && nameOnDisk(job.target) == name;

@@ -1,5 +1,7 @@
 #include "file_system.h"
 
+#include <winternl.h>
+
 #include <vector>
 
 namespace {
@@ -7,7 +9,6 @@ namespace {
 constexpr std::wstring_view kExtended = L"\\\\?\\";
 constexpr std::wstring_view kExtendedUnc = L"\\\\?\\UNC\\";
 
-bool isSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
 
 bool isDriveLetter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
 
@@ -247,6 +248,26 @@ FileHandle openFile(std::string_view path, DWORD access, DWORD share, DWORD disp
     std::optional<std::wstring> extended = extendedPath(path);
     if (!extended) return FileHandle();
     return FileHandle(CreateFileW(extended->c_str(), access, share, nullptr, disposition, flags, nullptr));
+}
+
+FileHandle createNewFileExactly(std::string_view path, DWORD access) {
+    std::optional<std::wstring> extended = extendedPath(path);
+    if (!extended) return FileHandle();
+    std::wstring ntPath = L"\\??\\" + extended->substr(4);
+    UNICODE_STRING name{USHORT(ntPath.size() * sizeof(wchar_t)), USHORT(ntPath.size() * sizeof(wchar_t)), ntPath.data()};
+    OBJECT_ATTRIBUTES attributes;
+    InitializeObjectAttributes(&attributes, &name, 0, nullptr, nullptr);  // names compared exactly
+    IO_STATUS_BLOCK io{};
+    HANDLE file = nullptr;
+    NTSTATUS status = NtCreateFile(&file, access | SYNCHRONIZE | FILE_READ_ATTRIBUTES, &attributes, &io, nullptr,
+                                   FILE_ATTRIBUTE_NORMAL, 0, FILE_CREATE,
+                                   FILE_NON_DIRECTORY_FILE | FILE_SYNCHRONOUS_IO_NONALERT | FILE_SEQUENTIAL_ONLY,
+                                   nullptr, 0);
+    if (status < 0) {
+        SetLastError(RtlNtStatusToDosError(status));
+        return FileHandle();
+    }
+    return FileHandle(file);
 }
 
 std::optional<FileIdentity> identityOfWide(const std::wstring& extended) {

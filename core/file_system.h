@@ -60,6 +60,11 @@ bool moveEntry(std::string_view from, std::string_view to, bool replace);
 // existing file there is replaced in one step.
 bool renameOpenFile(HANDLE file, std::string_view to, bool replace);
 FileHandle openFile(std::string_view path, DWORD access, DWORD share, DWORD disposition, DWORD flags);
+// A new file made under exactly this name, opened for access alone (no sharing); fails when
+// an entry of that name stands there. Other spellings of the name are not looked for: meant
+// for names of the program's own making, as looking for them reads the whole folder under
+// Wine.
+FileHandle createNewFileExactly(std::string_view path, DWORD access);
 
 // Volume serial and file index: which physical entry a path leads to (links followed).
 struct FileIdentity {

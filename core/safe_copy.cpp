@@ -32,7 +32,7 @@ FileHandle createTemporaryBeside(const std::string& target, std::string& name) {
         char suffix[48];
         wsprintfA(suffix, "~vlc%lx-%x.tmp", GetCurrentProcessId(), counter++);
         name = folderPart(target) + suffix;
-        FileHandle file = openFile(name, GENERIC_WRITE | DELETE, 0, CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN);
+        FileHandle file = createNewFileExactly(name, GENERIC_WRITE | DELETE);
         if (file) return file;
         DWORD error = GetLastError();
         if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
@@ -50,6 +50,10 @@ bool copyContent(HANDLE from, HANDLE to, const std::atomic<bool>* stop) {
         DWORD put = 0;
         if (!WriteFile(to, buffer.data(), got, &put, nullptr) || put != got) return false;
     }
+}
+
+FILETIME fileTimeOf(const LARGE_INTEGER& time) {
+    return {DWORD(time.LowPart), DWORD(time.HighPart)};
 }
 
 bool sameTime(const FILETIME& a, const FILETIME& b) {
@@ -90,14 +94,18 @@ void dropTemporary(TemporaryCopy& copy) {
 }
 
 std::optional<TemporaryCopy> copyToTemporary(const std::string& source, const std::string& target,
-                                             const std::atomic<bool>* stop) {
-    if (!mayReplace(source, target)) return std::nullopt;
+                                             const std::atomic<bool>* stop, TargetKnown known) {
+    // Looking up a name that does not exist reads its whole folder under Wine.
+    if (known == TargetKnown::maybe && !mayReplace(source, target)) return std::nullopt;
     FileHandle from = openFile(source, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN);
-    BY_HANDLE_FILE_INFORMATION info;
-    if (!from || !GetFileInformationByHandle(from.get(), &info)) return std::nullopt;
-    if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return std::nullopt;
+    // The basic facts alone: the full record also asks for the volume's serial number, which
+    // Wine fetches from another process for every file.
+    FILE_BASIC_INFO info;
+    if (!from || !GetFileInformationByHandleEx(from.get(), FileBasicInfo, &info, sizeof info)) return std::nullopt;
+    if (info.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) return std::nullopt;
 
-    TemporaryCopy copy{{}, {}, info.ftLastWriteTime, info.ftLastAccessTime, info.dwFileAttributes & kKeptAttributes};
+    TemporaryCopy copy{{}, {}, fileTimeOf(info.LastWriteTime), fileTimeOf(info.LastAccessTime),
+                       info.FileAttributes & kKeptAttributes};
     copy.file = createTemporaryBeside(target, copy.path);
     if (!copy.file) return std::nullopt;
     // The new content reaches the disk before it may take the target's name, so that even a
@@ -112,7 +120,8 @@ std::optional<TemporaryCopy> copyToTemporary(const std::string& source, const st
 }
 
 bool commitTemporary(TemporaryCopy& copy, const std::string& target, bool replace) {
-    DWORD attributes = attributesOf(target);
+    // Without replace the rename itself refuses any entry standing there.
+    DWORD attributes = replace ? attributesOf(target) : INVALID_FILE_ATTRIBUTES;
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))) {
         dropTemporary(copy);  // the target became one that may not be replaced
         return false;

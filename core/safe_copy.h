@@ -21,12 +21,19 @@ struct TemporaryCopy {
     DWORD attributes;     // the source's that a copy keeps
 };
 
+// What the caller knows of the target before copying.
+enum class TargetKnown {
+    maybe,   // it is looked at
+    absent,  // no entry answers to its name (the commit then replaces nothing)
+};
+
 // The first half: the source copied to a temporary name no entry had, in the target's folder,
 // and flushed to disk. Nothing when the target may not be replaced (read-only, a folder, the
 // source itself), the copy fails, or stop is set (checked between blocks); no partial
 // temporary file is left then.
 std::optional<TemporaryCopy> copyToTemporary(const std::string& source, const std::string& target,
-                                             const std::atomic<bool>* stop = nullptr);
+                                             const std::atomic<bool>* stop = nullptr,
+                                             TargetKnown known = TargetKnown::maybe);
 
 // The second half: the temporary copy renamed over the target, which then carries the
 // source's last-write time even where the rename changed it. On failure the temporary file
