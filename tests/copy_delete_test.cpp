@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -443,6 +444,31 @@ TEST_F(Passes, CopyNeverTakesTheNameOfAnExistingFile) {
     EXPECT_EQ(readFile(target), "new");
     for (int n = 0; n < 4; ++n) EXPECT_EQ(readFile(squatters[n]), "mine " + std::to_string(n));
     EXPECT_EQ(entriesOf(right).size(), 5u);
+}
+
+// A copy committed without replacing (the pass saw nothing at the target) leaves whatever
+// came to the target's name meanwhile, in any spelling, and removes its temporary file.
+TEST_F(Passes, CommitWithoutReplaceLeavesWhatCameMeanwhile) {
+    struct Case {
+        const char* name;
+        const char* arrived;
+        bool folder;
+    } cases[] = {{"a.txt", "a.txt", false}, {"b.txt", "B.TXT", false}, {"c.txt", "c.txt", true}};
+    for (const Case& c : cases) {
+        std::string source = tree.file(std::string("L\\") + c.name, "new");
+        std::string target = right + c.name;
+        std::optional<TemporaryCopy> copy = copyToTemporary(source, target, nullptr, TargetKnown::absent);
+        ASSERT_TRUE(copy) << c.name;
+        std::string arrived = right + c.arrived;
+        if (c.folder) ASSERT_TRUE(CreateDirectoryA(arrived.c_str(), nullptr));
+        else writeFile(arrived, "came meanwhile");
+        EXPECT_FALSE(commitTemporary(*copy, target, false)) << c.name;
+        if (!c.folder) EXPECT_EQ(readFile(arrived), "came meanwhile") << c.name;
+        EXPECT_EQ(GetFileAttributesA(arrived.c_str()) & FILE_ATTRIBUTE_DIRECTORY, c.folder ? FILE_ATTRIBUTE_DIRECTORY : 0u);
+    }
+    Rows names = entriesOf(right);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (Rows{"B.TXT", "a.txt", "c.txt"}));  // no temporary file left
 }
 
 // The copy takes the left's spelling, for files and the folders on the way, so that the next
