@@ -103,17 +103,33 @@ std::optional<std::wstring> toWide(std::string_view text) {
     return wide;
 }
 
+namespace {
+
+// A name (at most 255 units, 3 bytes each at the most) converts in one call, into the
+// caller's text (whose room is used again). False for a longer text or one that does not
+// convert exactly.
+bool shortTextToAnsi(std::wstring_view text, std::string& ansi) {
+    char buffer[1024];
+    if (text.size() > sizeof buffer / 3) return false;
+    BOOL usedDefault = FALSE;
+    BOOL* usedDefaultFlag = codePage() == CP_UTF8 ? nullptr : &usedDefault;
+    int length = text.empty() ? 0
+                              : WideCharToMultiByte(codePage(), wideToAnsiFlags(), text.data(), int(text.size()),
+                                                    buffer, int(sizeof buffer), nullptr, usedDefaultFlag);
+    if ((length <= 0 && !text.empty()) || usedDefault) return false;
+    ansi.assign(buffer, std::size_t(length));
+    return true;
+}
+
+}  // namespace
+
 std::optional<std::string> toAnsi(std::wstring_view text) {
     if (text.empty()) return std::string();
     BOOL usedDefault = FALSE;
     BOOL* usedDefaultFlag = codePage() == CP_UTF8 ? nullptr : &usedDefault;
-    // A name (at most 255 units, 3 bytes each at the most) converts in one call.
-    char buffer[1024];
-    if (text.size() <= sizeof buffer / 3) {
-        int length = WideCharToMultiByte(codePage(), wideToAnsiFlags(), text.data(), int(text.size()), buffer,
-                                         int(sizeof buffer), nullptr, usedDefaultFlag);
-        if (length <= 0 || usedDefault) return std::nullopt;
-        return std::string(buffer, length);
+    if (std::string ansi; text.size() <= 1024 / 3) {
+        if (!shortTextToAnsi(text, ansi)) return std::nullopt;
+        return ansi;
     }
     int length = WideCharToMultiByte(codePage(), wideToAnsiFlags(), text.data(), int(text.size()), nullptr, 0,
                                      nullptr, usedDefaultFlag);
@@ -320,8 +336,5 @@ bool FolderListing::next() {
 FileFacts FolderListing::facts() const { return factsFrom(data_); }
 
 bool FolderListing::ansiName(std::string& name) const {
-    std::optional<std::string> ansi = toAnsi(data_.cFileName);
-    if (!ansi) return false;
-    name = std::move(*ansi);
-    return true;
+    return shortTextToAnsi(data_.cFileName, name);  // a find name is never too long for it
 }

@@ -7,6 +7,13 @@
 
 namespace {
 
+// folder + name in one allocation (the + operator copies, then grows the copy).
+std::string joined(const std::string& folder, const std::string& name, std::string_view tail = {}) {
+    std::string path;
+    path.reserve(folder.size() + name.size() + tail.size());
+    return path.append(folder).append(name).append(tail);
+}
+
 constexpr std::size_t kAtRoot = static_cast<std::size_t>(-1);
 
 bool normaliseFolderText(std::string& folder) {
@@ -81,7 +88,7 @@ void enumerateFolder(const std::string& folder, std::size_t index, TreeScan& sca
             onFile(folder, name, listing.facts());
             continue;
         }
-        std::string sub = folder + name + "\\";
+        std::string sub = joined(folder, name, "\\");
         if (listing.isLink() && guard.leadsBackUp(sub, index)) continue;
         scan.folders.push_back(std::move(sub));
         guard.accepted(index);
@@ -112,7 +119,7 @@ TreeScan scanTree(std::string& root, const std::atomic<bool>* stop) {
     walkTree(
         root, scan,
         [&](const std::string& folder, const std::string& name, const FileFacts& facts) {
-            scan.files.push_back(folder + name);
+            scan.files.push_back(joined(folder, name));
             scan.facts.push_back(facts);
         },
         stop);
@@ -131,7 +138,7 @@ std::vector<std::string> listFolderFiles(std::string& folder) {
     FolderListing listing(folder);
     std::string name;
     while (listing.next()) {
-        if (!listing.isFolder() && listing.ansiName(name)) files.push_back(folder + name);
+        if (!listing.isFolder() && listing.ansiName(name)) files.push_back(joined(folder, name));
     }
     return files;
 }
