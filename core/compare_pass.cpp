@@ -22,10 +22,14 @@ struct SideState {
     PassRoot root;
     PathCache* cache;
     TreeScan scan;  // facts index for index with the cache's files; the tree's folders now
+    // The folders below the root, folded (index for index with scan.folders), and as a set.
+    std::vector<std::wstring> foldedFolders;
+    std::unordered_set<std::wstring> foldedSet;
+    SideFiles files;
 };
 
 SideState sideOf(PassContext& context, Side side) {
-    SideState state{side, readPassRoot(context.window, side), nullptr, {}};
+    SideState state{side, readPassRoot(context.window, side), nullptr, {}, {}, {}, {}};
     state.cache = side == Side::left ? &context.caches.leftFiles : &context.caches.rightFiles;
     return state;
 }
@@ -51,15 +55,20 @@ std::wstring foldedBelowRoot(const std::string& folder, std::size_t rootLength) 
     return foldedName(toWide(std::string_view(folder).substr(rootLength)).value_or(std::wstring()));
 }
 
-void appendOneSided(PassContext& context, const SideState& from, const SideState& to) {
-    std::unordered_set<std::wstring> counterparts;
-    if (to.root.usable) {
-        counterparts.reserve(to.scan.folders.size());
-        for (const std::string& folder : to.scan.folders) counterparts.insert(foldedBelowRoot(folder, to.root.text.size()));
+void foldFolders(SideState& state) {
+    if (!state.root.usable) return;
+    state.foldedFolders.clear();
+    state.foldedFolders.reserve(state.scan.folders.size());
+    for (const std::string& folder : state.scan.folders) {
+        state.foldedFolders.push_back(foldedBelowRoot(folder, state.root.text.size()));
     }
+    state.foldedSet = std::unordered_set<std::wstring>(state.foldedFolders.begin(), state.foldedFolders.end());
+}
+
+void appendOneSided(PassContext& context, const SideState& from, const SideState& to) {
     std::vector<std::string> rows;
-    for (const std::string& folder : from.scan.folders) {
-        if (!counterparts.contains(foldedBelowRoot(folder, from.root.text.size()))) rows.push_back(folder);
+    for (std::size_t i = 0; i < from.foldedFolders.size(); ++i) {
+        if (!to.foldedSet.contains(from.foldedFolders[i])) rows.push_back(from.scan.folders[i]);
     }
     if (rows.empty()) return;
     int first = context.list(from.side).appendRows(rows);
@@ -74,6 +83,16 @@ SideFiles describeSide(PassContext& context, SideState& state) {
     files.twoSecondTimes = keepsTwoSecondTimes(state.root.text);
     std::vector<FileFacts>().swap(state.scan.facts);
     return files;
+}
+
+// All a side needs before the two are matched, on the thread that scans it, so that a side
+// done early goes on while the other is still being scanned.
+void prepareAndDescribe(PassContext& context, SideState& state) {
+    prepareSide(context, state);
+    if (context.isAbandoned()) return;
+    foldFolders(state);
+    state.files = describeSide(context, state);
+    if (state.side == Side::right) indexKeys(state.files);
 }
 
 std::string closingMessage(PassContext& context, const SideState& left, const SideState& right) {
@@ -95,6 +114,8 @@ void listOneSidedFolders(PassContext& context) {
     SideState right = sideOf(context, Side::right);
     left.scan.folders = listSubfolders(left.root.text);
     right.scan.folders = listSubfolders(right.root.text);
+    foldFolders(left);
+    foldFolders(right);
     appendOneSided(context, left, right);
     appendOneSided(context, right, left);
 }
@@ -112,8 +133,8 @@ void compareFolders(PassContext& context) {
     }
 
     {  // the two trees are scanned at the same time
-        std::jthread leftWalk([&] { prepareSide(context, left); });
-        prepareSide(context, right);
+        std::jthread leftWalk([&] { prepareAndDescribe(context, left); });
+        prepareAndDescribe(context, right);
     }
     if (context.isAbandoned()) return;
 
@@ -121,14 +142,7 @@ void compareFolders(PassContext& context) {
     appendOneSided(context, right, left);
     if (context.isAbandoned()) return;
 
-    SideFiles leftFiles, rightFiles;
-    {
-        std::jthread leftRecords([&] { leftFiles = describeSide(context, left); });
-        rightFiles = describeSide(context, right);
-    }
-    if (context.isAbandoned()) return;
-
-    MatchOutcome outcome = matchFiles(leftFiles, rightFiles, context.caches.md5Mode);
+    MatchOutcome outcome = matchFiles(left.files, right.files, context.caches.md5Mode);
     if (context.isAbandoned()) return;
     if (!outcome.leftUnmatched.empty()) context.leftList.appendRows(outcome.leftUnmatched);
     if (!outcome.rightUnmatched.empty()) context.rightList.appendRows(outcome.rightUnmatched);

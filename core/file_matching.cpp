@@ -50,27 +50,25 @@ std::string_view keyOf(const SideFiles& side, const FileEntry& entry) {
     return std::string_view(side.pathOf(entry)).substr(side.rootLength);
 }
 
-using RightIndex = std::unordered_map<std::string_view, std::uint32_t>;
+}  // namespace
 
-struct RightLookup {
-    RightIndex first;                  // key -> first entry with that key
-    std::vector<std::uint32_t> next;   // entry -> next entry with the same key, in order
-};
-
-RightLookup indexRight(const SideFiles& right) {
-    RightLookup lookup;
-    lookup.first.reserve(right.entries.size());
-    lookup.next.assign(right.entries.size(), kNone);
+void indexKeys(SideFiles& side) {
+    KeyIndex& keys = side.keys;
+    keys.first.clear();
+    keys.first.reserve(side.entries.size());
+    keys.next.assign(side.entries.size(), kNone);
     // Backwards, so each chain comes out in cache order.
-    for (std::size_t i = right.entries.size(); i-- > 0;) {
-        auto [it, added] = lookup.first.try_emplace(keyOf(right, right.entries[i]), std::uint32_t(i));
+    for (std::size_t i = side.entries.size(); i-- > 0;) {
+        auto [it, added] = keys.first.try_emplace(keyOf(side, side.entries[i]), std::uint32_t(i));
         if (!added) {
-            lookup.next[i] = it->second;
+            keys.next[i] = it->second;
             it->second = std::uint32_t(i);
         }
     }
-    return lookup;
+    keys.built = true;
 }
+
+namespace {
 
 struct TimeRule {
     bool twoSeconds;
@@ -97,7 +95,8 @@ bool sameTimeOnFat(std::int64_t a, std::int64_t b) { return (a > b ? a - b : b -
 
 MatchOutcome matchFiles(SideFiles& left, SideFiles& right, const std::atomic<int>& md5Mode) {
     const TimeRule times{left.twoSecondTimes || right.twoSecondTimes};
-    RightLookup lookup = indexRight(right);
+    if (!right.keys.built) indexKeys(right);
+    const KeyIndex& lookup = right.keys;
     std::vector<std::uint32_t> counterpart(left.entries.size(), kNone);  // first candidate with the key
     for (std::size_t i = 0; i < left.entries.size(); ++i) {
         auto it = lookup.first.find(keyOf(left, left.entries[i]));

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "path_cache.h"
@@ -16,6 +17,14 @@ struct FileEntry {
     std::int64_t modified;  // last-write time in whole seconds
 };
 
+// A side's entries by key (the path below the root): the first entry of each key, and from each
+// entry the next one of the same key, in cache order.
+struct KeyIndex {
+    std::unordered_map<std::string_view, std::uint32_t> first;
+    std::vector<std::uint32_t> next;
+    bool built = false;
+};
+
 struct SideFiles {
     const std::vector<std::string>* paths = nullptr;
     std::size_t rootLength = 0;      // every path starts with the side's root text
@@ -26,6 +35,7 @@ struct SideFiles {
     std::vector<std::uint8_t> digestState;
     // When set, digests end early (as unreadable) and the outcome is of no use.
     const std::atomic<bool>* stop = nullptr;
+    KeyIndex keys;  // the right side's, built by indexKeys (or by matchFiles when not yet)
 
     const std::string& pathOf(const FileEntry& entry) const { return (*paths)[entry.pathIndex]; }
 };
@@ -35,6 +45,10 @@ struct SideFiles {
 // with the root text, rootLength bytes long.
 SideFiles describeFiles(const std::vector<std::string>& paths, const std::vector<FileFacts>& facts,
                         std::size_t rootLength);
+
+// Indexes the side's entries by key; matching looks up the right side's this way, and a
+// caller may build it early, on the thread that scanned that side.
+void indexKeys(SideFiles& side);
 
 struct MatchOutcome {
     std::vector<std::string> leftUnmatched;   // left paths, in left order
