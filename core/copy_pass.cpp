@@ -175,13 +175,13 @@ public:
     std::size_t submit(RowJob job) {
         std::lock_guard lock(mutex_);
         jobs_.push_back(std::make_unique<RowJob>(std::move(job)));
-        changed_.notify_all();
+        jobWaiting_.notify_one();
         return jobs_.size() - 1;
     }
 
     RowJob::Outcome take(std::size_t id) {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return jobs_[id]->outcome != RowJob::pending; });
+        outcomeKnown_.wait(lock, [&] { return jobs_[id]->outcome != RowJob::pending; });
         RowJob::Outcome outcome = jobs_[id]->outcome;
         jobs_[id].reset();
         return outcome;
@@ -193,14 +193,14 @@ private:
             std::lock_guard lock(mutex_);
             quitting_ = true;
         }
-        changed_.notify_all();
+        jobWaiting_.notify_all();
         threads_.clear();  // joins; a copy under way ends (early when stopping)
     }
 
     void run() {
         std::unique_lock lock(mutex_);
         for (;;) {
-            changed_.wait(lock, [&] { return quitting_ || next_ < jobs_.size(); });
+            jobWaiting_.wait(lock, [&] { return quitting_ || next_ < jobs_.size(); });
             if (quitting_) return;
             RowJob& job = *jobs_[next_++];
             lock.unlock();
@@ -208,7 +208,7 @@ private:
             if (!(stop_ && stop_->load(std::memory_order_relaxed))) outcome = perform(job);
             lock.lock();
             job.outcome = outcome;
-            changed_.notify_all();
+            outcomeKnown_.notify_one();  // only the pass waits for outcomes
         }
     }
 
@@ -258,7 +258,8 @@ private:
 
     const std::atomic<bool>* stop_;
     std::mutex mutex_;
-    std::condition_variable changed_;
+    // Workers wait for jobs, the pass for outcomes: each wakes one thread, not all nine.
+    std::condition_variable jobWaiting_, outcomeKnown_;
     std::vector<std::unique_ptr<RowJob>> jobs_;
     std::size_t next_ = 0;
     bool quitting_ = false;
