@@ -1,7 +1,6 @@
 #include "copy_pass.h"
 
 #include <algorithm>
-#include <condition_variable>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -14,6 +13,7 @@
 #include "pass_roots.h"
 #include "paths.h"
 #include "safe_copy.h"
+#include "slim_lock.h"
 
 namespace {
 
@@ -126,7 +126,7 @@ private:
         return at->second;
     }
 
-    std::mutex guard_;
+    SlimLock guard_;
     std::unordered_map<std::string, Names> folders_;
 };
 
@@ -145,14 +145,14 @@ struct RowJob {
 // take turns from looking at the target to putting the copy in place.
 class TargetLocks {
 public:
-    std::mutex& of(const std::string& target) {
+    SlimLock& of(const std::string& target) {
         std::wstring folded = foldedName(toWide(target).value_or(std::wstring()));
         return locks_[std::hash<std::wstring>{}(folded) % kStripes];
     }
 
 private:
     static constexpr std::size_t kStripes = 64;
-    std::mutex locks_[kStripes];
+    SlimLock locks_[kStripes];
 };
 
 // Does whole rows on several threads: each copy goes to a temporary name, reaches the disk
@@ -175,7 +175,7 @@ public:
     std::size_t submit(RowJob job) {
         std::lock_guard lock(mutex_);
         jobs_.push_back(std::make_unique<RowJob>(std::move(job)));
-        jobWaiting_.notify_one();
+        jobWaiting_.notifyOne();
         return jobs_.size() - 1;
     }
 
@@ -193,7 +193,7 @@ private:
             std::lock_guard lock(mutex_);
             quitting_ = true;
         }
-        jobWaiting_.notify_all();
+        jobWaiting_.notifyAll();
         threads_.clear();  // joins; a copy under way ends (early when stopping)
     }
 
@@ -208,7 +208,7 @@ private:
             if (!(stop_ && stop_->load(std::memory_order_relaxed))) outcome = perform(job);
             lock.lock();
             job.outcome = outcome;
-            outcomeKnown_.notify_one();  // only the pass waits for outcomes
+            outcomeKnown_.notifyOne();  // only the pass waits for outcomes
         }
     }
 
@@ -257,13 +257,13 @@ private:
     }
 
     const std::atomic<bool>* stop_;
-    std::mutex mutex_;
+    SlimLock mutex_;
     // Workers wait for jobs, the pass for outcomes: each wakes one thread, not all nine.
-    std::condition_variable jobWaiting_, outcomeKnown_;
+    SlimCondition jobWaiting_, outcomeKnown_;
     std::vector<std::unique_ptr<RowJob>> jobs_;
     std::size_t next_ = 0;
     bool quitting_ = false;
-    std::mutex foldersGuard_;
+    SlimLock foldersGuard_;
     TargetFolders folders_;
     TargetLocks locks_;
     TargetNames names_;

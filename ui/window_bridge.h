@@ -3,6 +3,7 @@
 #include <mutex>
 #include <string>
 
+#include "slim_lock.h"
 #include "window_services.h"
 
 struct AppState;
@@ -27,7 +28,7 @@ public:
 
 private:
     AppState& app_;
-    std::mutex rootGuard_;
+    SlimLock rootGuard_;  // read by the copy pass for every row
     std::string roots_[2];
 };
 
