@@ -221,7 +221,14 @@ private:
         if (!fits || !job.placed) return folderRow ? RowJob::keepText : RowJob::no;
         if (folderRow) return ensureFolder(job.target, job) ? RowJob::ok : RowJob::keepText;
         if (!ensureFolder(folderPart(job.target), job)) return RowJob::no;
-        TargetKnown known = names_.answering(job.target) ? TargetKnown::maybe : TargetKnown::absent;
+        TargetKnown known = TargetKnown::absent;
+        if (names_.answering(job.target)) {
+            // The look opens the target, which a row of another case spelling may be
+            // replacing at that moment: it takes its turn too.
+            std::lock_guard turn(locks_.of(job.target));
+            if (!mayReplace(job.source, job.target)) return RowJob::no;
+            known = TargetKnown::replaceable;
+        }
         std::optional<TemporaryCopy> copy = copyToTemporary(job.source, job.target, stop_, known);
         if (!copy) return RowJob::no;
         std::lock_guard turn(locks_.of(job.target));

@@ -252,6 +252,35 @@ TEST_F(Edges, CopyBesideBothSpellingsReplacesOnlyItsOwn) {
     EXPECT_EQ(entriesAt(extendedOf(right)).size(), 2 * stems.size());  // no temporary file left
 }
 
+// The left holds t0.txt and T0.txt side by side (a Linux folder), the right t0.txt alone, and
+// so on for many names: the two rows of a name run at the same time, and while one looks at
+// the target the other must still be able to replace it (an open file cannot be replaced).
+// Each lower-case row lands whole; an upper-case row lands only beside it, never over it.
+TEST_F(Edges, CaseTwinRowsRunTogetherEachStillReplacesItsOwnTarget) {
+    if (unixPathOf(right).empty()) GTEST_SKIP() << "needs a host file system that tells case apart";
+    const std::string unixLeft = unixPathOf(left), unixRight = unixPathOf(right);
+    constexpr int kNames = 48;
+    std::string script;
+    Rows own;
+    for (int i = 0; i < kNames; ++i) {
+        std::string name = "t" + std::to_string(i) + ".txt", twin = "T" + std::to_string(i) + ".txt";
+        script += "printf new > '" + unixLeft + name + "'; printf twin > '" + unixLeft + twin + "'; printf old > '" +
+                  unixRight + name + "'; ";
+        row(leftList, left + name);
+        row(leftList, left + twin);
+        own.push_back(name);
+    }
+    runHostCommand(script + "true");
+    copyLeftToRight(context);
+    std::size_t twinsPlaced = 0;
+    for (int i = 0; i < kNames; ++i) {
+        EXPECT_EQ(leftList.cellText(2 * i, 1), "ok") << own[i];
+        EXPECT_EQ(readFile(right + own[i]), "new") << own[i];
+        if (leftList.cellText(2 * i + 1, 1) == "ok") ++twinsPlaced;
+    }
+    EXPECT_EQ(entriesAt(extendedOf(right)).size(), kNames + twinsPlaced);  // no temporary file left
+}
+
 // The right holds "sub" and "SUB", the left "Sub": neither right folder is renamed away, and
 // the copy lands in one of three spellings only if the row says "ok".
 TEST_F(Edges, CopyIntoAThirdSpellingLeavesBothRightFoldersInPlace) {
