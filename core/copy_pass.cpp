@@ -66,7 +66,11 @@ private:
         std::vector<std::string> answering = namesAnswering(entry);
         std::string name = namePart(entry);
         bool made = false;
-        if (answering.empty() || std::find(answering.begin(), answering.end(), name) != answering.end()) {
+        if (answering.empty()) {
+            // No entry has the name in any spelling: one that answers all the same (a short
+            // name of a long one) is another entry's, so the folder must be made here.
+            made = createFolder(entry) && nameOnDisk(entry) == name;
+        } else if (std::find(answering.begin(), answering.end(), name) != answering.end()) {
             made = ensurePlain(entry);
         } else if (answering.size() > 1 || answering.front().empty() || leftHoldsSpelling(leftEntry, answering.front())) {
             // Those are other entries' counterparts; this one must stand beside them, if it can.
