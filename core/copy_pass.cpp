@@ -66,7 +66,11 @@ private:
         std::vector<std::string> answering = namesAnswering(entry);
         std::string name = namePart(entry);
         bool made = false;
-        if (answering.empty() || std::find(answering.begin(), answering.end(), name) != answering.end()) {
+        if (answering.empty()) {
+            // No entry has the name in any spelling: one that answers all the same (a short
+            // name of a long one) is another entry's, so the folder must be made here.
+            made = createFolder(entry) && nameOnDisk(entry) == name;
+        } else if (std::find(answering.begin(), answering.end(), name) != answering.end()) {
             made = ensurePlain(entry);
         } else if (answering.size() > 1 || answering.front().empty() || leftHoldsSpelling(leftEntry, answering.front())) {
             // Those are other entries' counterparts; this one must stand beside them, if it can.
@@ -221,7 +225,14 @@ private:
         if (!fits || !job.placed) return folderRow ? RowJob::keepText : RowJob::no;
         if (folderRow) return ensureFolder(job.target, job) ? RowJob::ok : RowJob::keepText;
         if (!ensureFolder(folderPart(job.target), job)) return RowJob::no;
-        TargetKnown known = names_.answering(job.target) ? TargetKnown::maybe : TargetKnown::absent;
+        TargetKnown known = TargetKnown::absent;
+        if (names_.answering(job.target)) {
+            // The look opens the target, which a row of another case spelling may be
+            // replacing at that moment: it takes its turn too.
+            std::lock_guard turn(locks_.of(job.target));
+            if (!mayReplace(job.source, job.target)) return RowJob::no;
+            known = TargetKnown::replaceable;
+        }
         std::optional<TemporaryCopy> copy = copyToTemporary(job.source, job.target, stop_, known);
         if (!copy) return RowJob::no;
         std::lock_guard turn(locks_.of(job.target));

@@ -17,14 +17,6 @@ bool sameFile(const std::string& a, const std::string& b) {
     return x && y && *x == *y;
 }
 
-bool mayReplace(const std::string& source, const std::string& target) {
-    DWORD attributes = attributesOf(target);
-    if (attributes == INVALID_FILE_ATTRIBUTES) return true;
-    // Checked here because some systems (Wine as root) would replace a read-only file.
-    if (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) return false;
-    return !sameFile(source, target);
-}
-
 // A file made for this copy alone: created exclusively, under a name no entry has.
 FileHandle createTemporaryBeside(const std::string& target, std::string& name) {
     static std::atomic<unsigned> counter{0};
@@ -86,6 +78,14 @@ bool keepSourceAttributes(const TemporaryCopy& copy) {
 }
 
 }  // namespace
+
+bool mayReplace(const std::string& source, const std::string& target) {
+    DWORD attributes = attributesOf(target);
+    if (attributes == INVALID_FILE_ATTRIBUTES) return true;
+    // Checked here because some systems (Wine as root) would replace a read-only file.
+    if (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) return false;
+    return !sameFile(source, target);
+}
 
 void dropTemporary(TemporaryCopy& copy) {
     copy.file.reset();

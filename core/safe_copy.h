@@ -23,9 +23,15 @@ struct TemporaryCopy {
 
 // What the caller knows of the target before copying.
 enum class TargetKnown {
-    maybe,   // it is looked at
-    absent,  // no entry answers to its name (the commit then replaces nothing)
+    maybe,        // it is looked at
+    absent,       // no entry answers to its name (the commit then replaces nothing)
+    replaceable,  // the caller has looked (mayReplace)
 };
+
+// Whether a copy of source may take target's place: no entry there, or one that is neither
+// read-only, a folder nor the source itself. Looking opens the target, and an open file
+// cannot be replaced meanwhile.
+bool mayReplace(const std::string& source, const std::string& target);
 
 // The first half: the source copied to a temporary name no entry had, in the target's folder,
 // and flushed to disk. Nothing when the target may not be replaced (read-only, a folder, the

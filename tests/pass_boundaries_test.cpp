@@ -252,6 +252,67 @@ TEST_F(Edges, CopyBesideBothSpellingsReplacesOnlyItsOwn) {
     EXPECT_EQ(entriesAt(extendedOf(right)).size(), 2 * stems.size());  // no temporary file left
 }
 
+// The left holds t0.txt and T0.txt side by side (a Linux folder), the right t0.txt alone, and
+// so on for many names: the two rows of a name run at the same time, and while one looks at
+// the target the other must still be able to replace it (an open file cannot be replaced).
+// Each lower-case row lands whole; an upper-case row lands only beside it, never over it.
+TEST_F(Edges, CaseTwinRowsRunTogetherEachStillReplacesItsOwnTarget) {
+    if (unixPathOf(right).empty()) GTEST_SKIP() << "needs a host file system that tells case apart";
+    const std::string unixLeft = unixPathOf(left), unixRight = unixPathOf(right);
+    constexpr int kNames = 48;
+    std::string script;
+    Rows own;
+    for (int i = 0; i < kNames; ++i) {
+        std::string name = "t" + std::to_string(i) + ".txt", twin = "T" + std::to_string(i) + ".txt";
+        script += "printf new > '" + unixLeft + name + "'; printf twin > '" + unixLeft + twin + "'; printf old > '" +
+                  unixRight + name + "'; ";
+        row(leftList, left + name);
+        row(leftList, left + twin);
+        own.push_back(name);
+    }
+    runHostCommand(script + "true");
+    copyLeftToRight(context);
+    std::size_t twinsPlaced = 0;
+    for (int i = 0; i < kNames; ++i) {
+        EXPECT_EQ(leftList.cellText(2 * i, 1), "ok") << own[i];
+        EXPECT_EQ(readFile(right + own[i]), "new") << own[i];
+        if (leftList.cellText(2 * i + 1, 1) == "ok") ++twinsPlaced;
+    }
+    EXPECT_EQ(entriesAt(extendedOf(right)).size(), kNames + twinsPlaced);  // no temporary file left
+}
+
+// A left entry whose name is the short (8.3) name of a right entry with a long name, say
+// LONG~4ZH for "longname of a folder": the system answers the short name with that entry, but
+// it is not the row's counterpart. Nothing is written into that folder or over that file.
+TEST_F(Edges, CopyNeverTakesAnEntryAnsweringByItsShortName) {
+    std::string longFile = tree.file("R\\longname of a file.txt", "precious");
+    std::string kept = tree.file("R\\longname of a folder\\inner.txt", "kept");
+    auto shortNameOf = [](const std::string& path) {
+        wchar_t buffer[1024] = {};
+        GetShortPathNameW(extendedOf(path).c_str(), buffer, 1024);
+        std::wstring wide = buffer;
+        return std::string(wide.begin() + wide.rfind(L'\\') + 1, wide.end());  // ASCII
+    };
+    std::string fileAlias = shortNameOf(longFile), folderAlias = shortNameOf(right + "longname of a folder");
+    if (fileAlias.find('~') == std::string::npos || folderAlias.find('~') == std::string::npos) {
+        GTEST_SKIP() << "no short names here";
+    }
+    row(leftList, tree.file("L\\" + fileAlias, "new"));
+    row(leftList, tree.folder("L\\" + folderAlias));
+    row(leftList, tree.file("L\\" + folderAlias + "\\inner.txt", "new"));
+    copyLeftToRight(context);
+    EXPECT_EQ(readFile(longFile), "precious");
+    EXPECT_EQ(readFile(kept), "kept");
+    EXPECT_EQ(entriesAt(extendedOf(right + "longname of a folder")), Names{L"inner.txt"});
+    // A row reads "ok" only where its own entry now stands beside the long-named ones.
+    Names expected = {L"longname of a file.txt", L"longname of a folder"};
+    if (leftList.cellText(0, 1) == "ok") expected.push_back(std::wstring(fileAlias.begin(), fileAlias.end()));
+    if (leftList.cellText(1, 1) == "ok") expected.push_back(std::wstring(folderAlias.begin(), folderAlias.end()));
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(entriesAt(extendedOf(right)), expected);
+    EXPECT_NE(leftList.cellText(2, 1), "ok");
+}
+
 // The right holds "sub" and "SUB", the left "Sub": neither right folder is renamed away, and
 // the copy lands in one of three spellings only if the row says "ok".
 TEST_F(Edges, CopyIntoAThirdSpellingLeavesBothRightFoldersInPlace) {
