@@ -294,6 +294,19 @@ std::optional<FileIdentity> identityOfWide(const std::wstring& extended) {
     return FileIdentity{info.dwVolumeSerialNumber, (ULONGLONG(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
 }
 
+std::optional<ULONGLONG> fileIndexOf(std::string_view path) {
+    std::optional<std::wstring> extended = extendedPath(path);
+    if (!extended) return std::nullopt;
+    FileHandle handle(CreateFileW(extended->c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    IO_STATUS_BLOCK io{};
+    FILE_INTERNAL_INFORMATION info{};
+    if (!handle || NtQueryInformationFile(handle.get(), &io, &info, sizeof info, FileInternalInformation) < 0) {
+        return std::nullopt;
+    }
+    return ULONGLONG(info.IndexNumber.QuadPart);
+}
+
 std::optional<FileIdentity> identityOf(std::string_view path) {
     std::optional<std::wstring> extended = extendedPath(path);
     return extended ? identityOfWide(*extended) : std::nullopt;

@@ -75,6 +75,9 @@ struct FileIdentity {
 };
 std::optional<FileIdentity> identityOf(std::string_view path);
 std::optional<FileIdentity> identityOfWide(const std::wstring& extended);
+// The file index alone (the index of identityOf): cheap where the volume's serial number is
+// not (under Wine that takes a round trip to another process).
+std::optional<ULONGLONG> fileIndexOf(std::string_view path);
 
 // The entries of one folder, "." and ".." left out, in the order the file system gives them.
 class FolderListing {

@@ -13,6 +13,9 @@ constexpr DWORD kKeptAttributes =
     FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
 
 bool sameFile(const std::string& a, const std::string& b) {
+    // Two different indexes are two files; only equal ones need the volumes compared too.
+    std::optional<ULONGLONG> i = fileIndexOf(a), j = fileIndexOf(b);
+    if (i && j && *i != *j) return false;
     std::optional<FileIdentity> x = identityOf(a), y = identityOf(b);
     return x && y && *x == *y;
 }

@@ -14,6 +14,7 @@
 #include "safe_copy.h"
 #include "delete_pass.h"
 #include "fat_volume.h"
+#include "file_system.h"
 #include "memory_window.h"
 #include "temp_tree.h"
 #include "two_trees.h"
@@ -98,6 +99,22 @@ TEST_F(Passes, CopyReplacesTargetWholeWithSourceTimeAndAttributes) {
     compareFolders(context);
     EXPECT_EQ(leftList.rowCount(), 0);
     EXPECT_EQ(rightList.rowCount(), 0);
+}
+
+// A target that is the source itself under another name (a hard link) is never replaced by
+// its own copy; a target that only looks alike is.
+TEST_F(Passes, CopyTellsTheSourceItselfFromAFileAlike) {
+    std::string a = tree.file("L\\a.txt", "content");
+    std::string b = tree.file("L\\b.txt", "content");
+    ASSERT_TRUE(CreateHardLinkA((right + "a.txt").c_str(), a.c_str(), nullptr));
+    tree.file("R\\b.txt", "content");
+    row(leftList, a);
+    row(leftList, b);
+    copyLeftToRight(context);
+    EXPECT_EQ(results(leftList), (Rows{"no", "ok"}));
+    EXPECT_EQ(readFile(a), "content");
+    EXPECT_EQ(identityOf(a), identityOf(right + "a.txt"));  // still one file
+    EXPECT_EQ(readFile(right + "b.txt"), "content");
 }
 
 TEST_F(Passes, CopyRowsThatCannotBeDone) {
