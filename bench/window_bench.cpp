@@ -6,18 +6,16 @@
 #include <ole2.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
-
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <thread>
 
 #include "bench_clock.h"
 #include "app_state.h"
 #include "main_window.h"
 #include "message_box_answer.h"
+#include "window_prober.h"
 
 namespace {
 
@@ -47,26 +45,8 @@ int main(int argc, char** argv) {
     SetWindowTextA(app->controls.编辑框1, argv[1]);
     SetWindowTextA(app->controls.编辑框2, argv[2]);
 
-    std::atomic<bool> stop{false};
     MessageBoxAnswer boxes;
-    // Pings the window while the pass runs and keeps the slowest answer.
-    std::atomic<double> slowest{0};
-    std::atomic<double> slowestAt{0};  // when the slowest answer was asked for
-    std::atomic<int> pings{0};
-    std::thread prober([&] {
-        while (!stop) {
-            double start = nowSeconds();
-            DWORD_PTR result;
-            SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result);
-            double took = nowSeconds() - start;
-            if (took > slowest) {
-                slowest = took;
-                slowestAt = start;
-            }
-            ++pings;
-            Sleep(20);
-        }
-    });
+    WindowProber prober(window);
 
     double start = nowSeconds();
     SendMessageA(app->controls.按钮1, BM_CLICK, 0, 0);
@@ -74,11 +54,11 @@ int main(int argc, char** argv) {
     while (app->passRunning && GetMessageA(&message, nullptr, 0, 0) > 0) handleMessage(*app, message);
     double end = boxes.lastShownAt() > 0 ? secondsOf(boxes.lastShownAt()) : nowSeconds();
     std::printf("window=%.3f s rows=%d/%d slowest-answer=%.0f ms pings=%d\n", end - start, app->leftList.rowCount(),
-                app->rightList.rowCount(), slowest * 1000.0, pings.load());
+                app->rightList.rowCount(), prober.slowestMs(), prober.pings());
     std::fflush(stdout);
     if (copy) {
         std::size_t shown = boxes.texts().size();
-        slowest = 0;
+        prober.restart();
         start = nowSeconds();
         SendMessageA(app->controls.按钮2, BM_CLICK, 0, 0);
         while (app->passRunning && GetMessageA(&message, nullptr, 0, 0) > 0) handleMessage(*app, message);
@@ -86,11 +66,10 @@ int main(int argc, char** argv) {
         int ok = 0;
         for (int row = 0; row < app->leftList.rowCount(); ++row) ok += app->leftList.cellText(row, 1) == "ok";
         std::printf("copy=%.3f s rows=%d ok=%d slowest-answer=%.0f ms at=%.2f s\n", end - start, app->leftList.rowCount(),
-                    ok, slowest * 1000.0, slowestAt - start);
+                    ok, prober.slowestMs(), prober.slowestAt() - start);
         std::fflush(stdout);
     }
-    stop = true;
-    prober.join();
+    prober.finish();
 
     DWORD until = GetTickCount() + DWORD(hold) * 1000;
     while (hold > 0 && GetTickCount() < until) {

@@ -9,7 +9,6 @@ namespace {
 constexpr std::wstring_view kExtended = L"\\\\?\\";
 constexpr std::wstring_view kExtendedUnc = L"\\\\?\\UNC\\";
 
-
 bool isDriveLetter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
 
 std::wstring currentFolder() {
@@ -105,12 +104,14 @@ std::optional<std::wstring> toWide(std::string_view text) {
 
 namespace {
 
-// A name (at most 255 units, 3 bytes each at the most) converts in one call, into the
-// caller's text (whose room is used again). False for a longer text or one that does not
-// convert exactly.
+// A name (at most 255 units, 3 bytes each at the most) converts in one call.
+constexpr std::size_t kShortText = 1024 / 3;
+
+// A text of at most kShortText units converted in one call, into the caller's text (whose
+// room is used again). False for a longer text or one that does not convert exactly.
 bool shortTextToAnsi(std::wstring_view text, std::string& ansi) {
-    char buffer[1024];
-    if (text.size() > sizeof buffer / 3) return false;
+    char buffer[kShortText * 3];
+    if (text.size() > kShortText) return false;
     BOOL usedDefault = FALSE;
     BOOL* usedDefaultFlag = codePage() == CP_UTF8 ? nullptr : &usedDefault;
     int length = text.empty() ? 0
@@ -124,13 +125,13 @@ bool shortTextToAnsi(std::wstring_view text, std::string& ansi) {
 }  // namespace
 
 std::optional<std::string> toAnsi(std::wstring_view text) {
-    if (text.empty()) return std::string();
-    BOOL usedDefault = FALSE;
-    BOOL* usedDefaultFlag = codePage() == CP_UTF8 ? nullptr : &usedDefault;
-    if (std::string ansi; text.size() <= 1024 / 3) {
+    if (text.size() <= kShortText) {
+        std::string ansi;
         if (!shortTextToAnsi(text, ansi)) return std::nullopt;
         return ansi;
     }
+    BOOL usedDefault = FALSE;
+    BOOL* usedDefaultFlag = codePage() == CP_UTF8 ? nullptr : &usedDefault;
     int length = WideCharToMultiByte(codePage(), wideToAnsiFlags(), text.data(), int(text.size()), nullptr, 0,
                                      nullptr, usedDefaultFlag);
     if (length <= 0 || usedDefault) return std::nullopt;
@@ -245,12 +246,24 @@ bool moveEntry(std::string_view from, std::string_view to, bool replace) {
     return source && target && MoveFileExW(source->c_str(), target->c_str(), flags);
 }
 
+namespace {
+
+// The system's own form of an extended path (\??\C:\... for \\?\C:\..., \??\UNC\... for
+// \\?\UNC\...), which native calls take as it stands on every system.
+std::wstring ntPathOf(const std::wstring& extended) { return L"\\??\\" + extended.substr(kExtended.size()); }
+
+// An entry opened for reading what identifies it, whatever it is (a folder too).
+FileHandle openToIdentify(const std::wstring& extended) {
+    return FileHandle(CreateFileW(extended.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+}
+
+}  // namespace
+
 bool renameOpenFile(HANDLE file, std::string_view to, bool replace) {
     std::optional<std::wstring> target = extendedPath(to);
     if (!target) return false;
-    // The system's own form of the path (\??\C:\... for \\?\C:\...), which the rename takes
-    // as it stands on every system.
-    std::wstring name = L"\\??\\" + target->substr(4);
+    std::wstring name = ntPathOf(*target);
     std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFO) + name.size() * sizeof(wchar_t));
     auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
     info->ReplaceIfExists = replace ? TRUE : FALSE;
@@ -269,7 +282,7 @@ FileHandle openFile(std::string_view path, DWORD access, DWORD share, DWORD disp
 FileHandle createNewFileExactly(std::string_view path, DWORD access) {
     std::optional<std::wstring> extended = extendedPath(path);
     if (!extended) return FileHandle();
-    std::wstring ntPath = L"\\??\\" + extended->substr(4);
+    std::wstring ntPath = ntPathOf(*extended);
     UNICODE_STRING name{USHORT(ntPath.size() * sizeof(wchar_t)), USHORT(ntPath.size() * sizeof(wchar_t)), ntPath.data()};
     OBJECT_ATTRIBUTES attributes;
     InitializeObjectAttributes(&attributes, &name, 0, nullptr, nullptr);  // names compared exactly
@@ -287,8 +300,7 @@ FileHandle createNewFileExactly(std::string_view path, DWORD access) {
 }
 
 std::optional<FileIdentity> identityOfWide(const std::wstring& extended) {
-    FileHandle handle(CreateFileW(extended.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    FileHandle handle = openToIdentify(extended);
     BY_HANDLE_FILE_INFORMATION info;
     if (!handle || !GetFileInformationByHandle(handle.get(), &info)) return std::nullopt;
     return FileIdentity{info.dwVolumeSerialNumber, (ULONGLONG(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
@@ -297,8 +309,7 @@ std::optional<FileIdentity> identityOfWide(const std::wstring& extended) {
 std::optional<ULONGLONG> fileIndexOf(std::string_view path) {
     std::optional<std::wstring> extended = extendedPath(path);
     if (!extended) return std::nullopt;
-    FileHandle handle(CreateFileW(extended->c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    FileHandle handle = openToIdentify(*extended);
     IO_STATUS_BLOCK io{};
     FILE_INTERNAL_INFORMATION info{};
     if (!handle || NtQueryInformationFile(handle.get(), &io, &info, sizeof info, FileInternalInformation) < 0) {
