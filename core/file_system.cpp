@@ -306,16 +306,14 @@ std::optional<FileIdentity> identityOfWide(const std::wstring& extended) {
     return FileIdentity{info.dwVolumeSerialNumber, (ULONGLONG(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
 }
 
+std::optional<ULONGLONG> fileIndexOfWide(const std::wstring& extended) {
+    FileHandle handle = openToIdentify(extended);
+    return handle ? indexOfHandle(handle.get()) : std::nullopt;
+}
+
 std::optional<ULONGLONG> fileIndexOf(std::string_view path) {
     std::optional<std::wstring> extended = extendedPath(path);
-    if (!extended) return std::nullopt;
-    FileHandle handle = openToIdentify(*extended);
-    IO_STATUS_BLOCK io{};
-    FILE_INTERNAL_INFORMATION info{};
-    if (!handle || NtQueryInformationFile(handle.get(), &io, &info, sizeof info, FileInternalInformation) < 0) {
-        return std::nullopt;
-    }
-    return ULONGLONG(info.IndexNumber.QuadPart);
+    return extended ? fileIndexOfWide(*extended) : std::nullopt;
 }
 
 std::optional<FileIdentity> identityOf(std::string_view path) {
@@ -323,42 +321,91 @@ std::optional<FileIdentity> identityOf(std::string_view path) {
     return extended ? identityOfWide(*extended) : std::nullopt;
 }
 
-std::wstring childPath(const std::wstring& extendedFolder, const wchar_t* name) {
+std::wstring childPath(const std::wstring& extendedFolder, std::wstring_view name) {
     std::wstring path = extendedFolder;
     if (path.empty() || path.back() != L'\\') path += L'\\';
     return path += name;
 }
 
+std::optional<ULONGLONG> indexOfHandle(HANDLE entry) {
+    IO_STATUS_BLOCK io{};
+    FILE_INTERNAL_INFORMATION info{};
+    if (NtQueryInformationFile(entry, &io, &info, sizeof info, FileInternalInformation) < 0) return std::nullopt;
+    return ULONGLONG(info.IndexNumber.QuadPart);
+}
+
+namespace {
+
+constexpr std::size_t kListingBuffer = 64 * 1024;
+
+}  // namespace
+
 FolderListing::FolderListing(std::string_view folder) {
     std::optional<std::wstring> extended = extendedPath(folder);
-    if (extended) open(*extended);
+    if (extended) {
+        open(*extended);
+    } else {
+        failed_ = true;
+    }
 }
 
 FolderListing::FolderListing(const std::wstring& extendedFolder) { open(extendedFolder); }
 
+FolderListing::FolderListing(HANDLE folder) : folder_(folder) {}
+
 void FolderListing::open(const std::wstring& extendedFolder) {
-    std::wstring pattern = childPath(extendedFolder, L"*");
-    find_ = FindHandle(FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data_, FindExSearchNameMatch, nullptr,
-                                        FIND_FIRST_EX_LARGE_FETCH));
-    first_ = find_.valid();
+    owned_ = FileHandle(CreateFileW(extendedFolder.c_str(), FILE_LIST_DIRECTORY | SYNCHRONIZE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    folder_ = owned_.get();
+    if (!owned_) failed_ = true;
+}
+
+bool FolderListing::fetch() {
+    if (folder_ == INVALID_HANDLE_VALUE || folder_ == nullptr || failed_) return false;
+    if (buffer_.empty()) buffer_.resize(kListingBuffer / sizeof(ULONGLONG));
+    FILE_INFO_BY_HANDLE_CLASS kind = first_ ? FileIdBothDirectoryRestartInfo : FileIdBothDirectoryInfo;
+    first_ = false;
+    if (!GetFileInformationByHandleEx(folder_, kind, buffer_.data(), DWORD(buffer_.size() * sizeof(ULONGLONG)))) {
+        if (GetLastError() != ERROR_NO_MORE_FILES) failed_ = true;
+        folder_ = INVALID_HANDLE_VALUE;
+        return false;
+    }
+    entry_ = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(buffer_.data());
+    return true;
 }
 
 bool FolderListing::next() {
     for (;;) {
-        if (first_) {
-            first_ = false;
-        } else if (!find_ || !FindNextFileW(find_.get(), &data_)) {
-            find_.reset();
+        if (entry_ && entry_->NextEntryOffset != 0) {
+            entry_ = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(reinterpret_cast<const char*>(entry_) +
+                                                                     entry_->NextEntryOffset);
+        } else if (!fetch()) {
+            entry_ = nullptr;
             return false;
         }
-        const wchar_t* name = data_.cFileName;
-        bool pseudo = name[0] == L'.' && (name[1] == L'\0' || (name[1] == L'.' && name[2] == L'\0'));
-        if (!pseudo) return true;
+        std::wstring_view name = wideName();
+        if (name != L"." && name != L"..") return true;
     }
 }
 
-FileFacts FolderListing::facts() const { return factsFrom(data_); }
+std::wstring_view FolderListing::wideName() const {
+    return entry_ ? std::wstring_view(entry_->FileName, entry_->FileNameLength / sizeof(wchar_t)) : std::wstring_view();
+}
+
+DWORD FolderListing::attributes() const { return entry_ ? entry_->FileAttributes : 0; }
+
+FileFacts FolderListing::facts() const {
+    FileFacts facts;
+    if (!entry_) return facts;
+    facts.attributes = entry_->FileAttributes;
+    facts.size = entry_->EndOfFile.QuadPart;
+    facts.lastWrite.dwLowDateTime = entry_->LastWriteTime.LowPart;
+    facts.lastWrite.dwHighDateTime = DWORD(entry_->LastWriteTime.HighPart);
+    facts.index = ULONGLONG(entry_->FileId.QuadPart);
+    return facts;
+}
 
 bool FolderListing::ansiName(std::string& name) const {
-    return shortTextToAnsi(data_.cFileName, name);  // a find name is never too long for it
+    return shortTextToAnsi(wideName(), name);  // a listed name is never too long for it
 }

@@ -30,9 +30,26 @@ bool liesWithin(const std::string& inner, const FileIdentity& outer) {
 
 }  // namespace
 
+namespace {
+
+// The path as the system's own path reading makes it (GetFullPathName); the text itself when
+// it cannot be read that way.
+std::string fullPathText(const std::string& text) {
+    std::optional<std::wstring> wide = toWide(text);
+    if (!wide) return text;
+    DWORD size = GetFullPathNameW(wide->c_str(), 0, nullptr, nullptr);
+    if (size == 0) return text;
+    std::wstring full(size, L'\0');
+    full.resize(GetFullPathNameW(wide->c_str(), size, full.data(), nullptr));
+    if (full.empty()) return text;
+    return toAnsi(full).value_or(text);
+}
+
+}  // namespace
+
 std::string rootFolderText(std::string_view text) {
     std::string trimmed = trimSpaces(text);
-    return trimmed.empty() ? trimmed : withTrailingBackslash(std::move(trimmed));
+    return trimmed.empty() ? trimmed : withTrailingBackslash(fullPathText(trimmed));
 }
 
 PassRoot passRootOf(std::string_view text) {
@@ -61,7 +78,24 @@ bool below(const std::wstring& path, const std::wstring& root) {
 
 }  // namespace
 
-RootScope::RootScope(std::string_view root) : root_(root.empty() ? std::nullopt : comparable(root)) {}
+RootScope::RootScope(std::string_view root)
+    : root_(root.empty() ? std::nullopt : comparable(root)), extended_(root.empty() ? std::nullopt : extendedPath(root)) {}
+
+std::optional<std::vector<std::wstring>> RootScope::componentsBelow(std::string_view path) const {
+    if (!root_) return std::nullopt;
+    std::optional<std::wstring> extended = extendedPath(path);
+    if (!extended || !below(foldedName(*extended), *root_)) return std::nullopt;
+    std::vector<std::wstring> parts;
+    std::size_t start = root_->size() + (root_->back() == L'\\' ? 0 : 1);
+    while (start < extended->size()) {
+        std::size_t end = extended->find(L'\\', start);
+        if (end == std::wstring::npos) end = extended->size();
+        parts.push_back(extended->substr(start, end - start));
+        start = end + 1;
+    }
+    if (parts.empty()) return std::nullopt;
+    return parts;
+}
 
 bool RootScope::contains(std::string_view path) const {
     if (!root_) return false;

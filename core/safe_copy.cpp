@@ -143,8 +143,15 @@ bool respell(const std::string& from, const std::string& to) {
     static std::atomic<unsigned> counter{0};
     char suffix[48];
     wsprintfA(suffix, "~vlc%lx-r%x", GetCurrentProcessId(), counter++);
-    std::string between = folderPart(from) + suffix;
-    if (!moveEntry(from, between, false)) return false;
+    // A name no entry has: one left behind by an earlier run cut off midway is passed over.
+    std::string between;
+    for (int attempt = 0;; ++attempt) {
+        between = folderPart(from) + suffix;
+        if (moveEntry(from, between, false)) break;
+        DWORD error = GetLastError();
+        if (attempt >= 64 || (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS)) return false;
+        wsprintfA(suffix, "~vlc%lx-r%x", GetCurrentProcessId(), counter++);
+    }
     if (moveEntry(between, to, false)) return nameOnDisk(to) == namePart(to);
     moveEntry(between, from, false);  // back where it was
     return false;

@@ -262,7 +262,7 @@ TEST_F(Passes, DeleteRemovesExactlyTheCheckedEntriesThatGo) {
     row(rightList, folder, 1);
     row(leftList, file, 1);
 
-    deleteCheckedRows(context, Side::right, kDeleteRightDone);
+    deleteCheckedRows(context, Side::right, kDeleteRightDone, DeleteTo::permanently);
     EXPECT_EQ(rightList.names(), (Rows{right + "vanished.txt", stuck, kept}));
     EXPECT_EQ(results(rightList), (Rows{"no", "no", "ok"}));
     EXPECT_EQ(rightList.checkState(0), 1);
@@ -531,38 +531,34 @@ TEST_F(Passes, CopyLeavesTheCounterpartOfAnotherSpellingAlone) {
     EXPECT_EQ(readFile(right + "xt_mark.h"), "lower");
 }
 
-TEST(RemoveFolderTree, RefusesEmptyTextsAndDriveRoots) {
-    // Drive-relative texts lead to the current folder: that one must stay whole too.
-    TempTree tree;
-    std::string current = tree.folder("current");
-    std::string canary = tree.file("current\\canary.txt");
-    char before[MAX_PATH] = {};
-    GetCurrentDirectoryA(MAX_PATH, before);
-    ASSERT_TRUE(SetCurrentDirectoryA(current.c_str()));
-    std::string drive = current.substr(0, 2);
-    std::vector<std::string> paths = {"", "   ", "C:", "C:\\", "  c:\\", "Z:", "Z:\\", drive, " " + drive, drive + ".", "\\"};
-    for (const std::string& path : paths) {
-        EXPECT_FALSE(removeFolderTree(path)) << path;
-        EXPECT_TRUE(exists(canary)) << path;
-    }
-    SetCurrentDirectoryA(before);
-    EXPECT_TRUE(exists("C:\\windows"));
-}
-
-TEST(RemoveFolderTree, RefusesTextsRelativeToTheCurrentFolder) {
+// Rows whose text is empty, a bare drive, a drive-relative or a relative path name no entry
+// below the root: the current folder, which such texts would lead to, must stay whole.
+TEST(DeleteRefuses, EmptyTextsDrivesAndRelativePaths) {
     TempTree tree;
     std::string work = tree.folder("work");
+    std::string canary = tree.file("work\\canary.txt");
     std::string kept = tree.file("work\\sub\\kept.txt");
-    char saved[MAX_PATH];
+    char saved[MAX_PATH] = {};
     GetCurrentDirectoryA(MAX_PATH, saved);
     ASSERT_TRUE(SetCurrentDirectoryA(work.c_str()));
     const std::string drive = work.substr(0, 2);  // "Z:" alone is the current folder of that drive
-    for (const std::string& path : {drive, drive + "sub", std::string("sub"), std::string(".\\sub\\"),
-                                    std::string("."), std::string("\\") + work.substr(3)}) {
-        EXPECT_FALSE(removeFolderTree(path)) << path;
-        EXPECT_TRUE(exists(kept)) << path;
+    MemoryWindow window;
+    window.rightRoot = work;
+    MemoryList leftList, rightList;
+    FolderCaches caches;
+    PassContext context{window, leftList, rightList, caches};
+    for (const std::string& path : {std::string(), std::string("   "), std::string("C:"), std::string("C:\\"),
+                                    std::string("  c:\\"), std::string("Z:"), std::string("Z:\\"), drive, " " + drive,
+                                    drive + ".", std::string("\\"), drive + "sub", std::string("sub"),
+                                    std::string(".\\sub\\"), std::string("."), std::string("\\") + work.substr(3)}) {
+        rightList.setCheckState(rightList.appendRow(path), 1);
     }
+    deleteCheckedRows(context, Side::right, kDeleteRightDone, DeleteTo::permanently);
     SetCurrentDirectoryA(saved);
+    for (int row = 0; row < rightList.rowCount(); ++row) EXPECT_EQ(rightList.cellText(row, 1), "no") << row;
+    EXPECT_TRUE(exists(canary));
+    EXPECT_TRUE(exists(kept));
+    EXPECT_TRUE(exists("C:\\windows"));
 }
 
 // A system function that cannot be found ends the process with -1 after an error box that
