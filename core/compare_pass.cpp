@@ -230,6 +230,7 @@ void compareFolders(PassContext& context) {
         if (right.filling) right.cache->clear();
         return refuseOverlap(context);
     }
+    rememberRootsApart(context.caches, left.root, right.root);
     // Folder links are entered only now, each kept out of the other tree, one side after the
     // other so that neither enters what the other has entered.
     for (SideState* side : {&left, &right}) {

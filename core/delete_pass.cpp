@@ -228,8 +228,14 @@ private:
 
 void deleteCheckedRows(PassContext& context, Side side, const std::string& closingMessage, DeleteTo to) {
     ResultList& list = context.list(side);
+    PassRoot left = readPassRoot(context.window, Side::left), right = readPassRoot(context.window, Side::right);
+    if (!rootsApart(context.caches, left, right, context.abandoned)) {
+        // Rows of trees that share folders might name one entry from both sides.
+        if (!context.isAbandoned()) context.window.showMessage(kRootsOverlap);
+        return;
+    }
     std::vector<RowState> rows = list.allRows();
-    DeletePass pass(readPassRoot(context.window, side).text, to, context.abandoned);
+    DeletePass pass((side == Side::left ? left : right).text, to, context.abandoned);
     std::vector<std::pair<int, Outcome>> planned;
     for (int row = 0; row < int(rows.size()); ++row) {
         if (rows[row].checked != 1) continue;

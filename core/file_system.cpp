@@ -299,6 +299,58 @@ FileHandle createNewFileExactly(std::string_view path, DWORD access) {
     return FileHandle(file);
 }
 
+namespace {
+
+constexpr ULONG kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+FileHandle createIn(HANDLE folder, std::wstring_view name, ACCESS_MASK access, ULONG disposition, ULONG share,
+                    ULONG options) {
+    std::wstring text(name);
+    UNICODE_STRING unicode{USHORT(text.size() * sizeof(wchar_t)), USHORT(text.size() * sizeof(wchar_t)), text.data()};
+    OBJECT_ATTRIBUTES attributes;
+    InitializeObjectAttributes(&attributes, &unicode, 0, folder, nullptr);  // the exact name
+    IO_STATUS_BLOCK io{};
+    HANDLE entry = nullptr;
+    NTSTATUS status = NtCreateFile(&entry, access | SYNCHRONIZE | FILE_READ_ATTRIBUTES, &attributes, &io, nullptr,
+                                   FILE_ATTRIBUTE_NORMAL, share, disposition, options | FILE_SYNCHRONOUS_IO_NONALERT,
+                                   nullptr, 0);
+    if (status < 0) {
+        SetLastError(RtlNtStatusToDosError(status));
+        return FileHandle();
+    }
+    return FileHandle(entry);
+}
+
+}  // namespace
+
+FileHandle openIn(HANDLE folder, std::wstring_view name, ACCESS_MASK access, ULONG options) {
+    return createIn(folder, name, access, FILE_OPEN, kShareAll, options);
+}
+
+FileHandle createNewFileIn(HANDLE folder, std::wstring_view name, ACCESS_MASK access) {
+    return createIn(folder, name, access, FILE_CREATE, 0, FILE_NON_DIRECTORY_FILE | FILE_SEQUENTIAL_ONLY);
+}
+
+bool renameOpenFileIn(HANDLE file, HANDLE folder, std::wstring_view name, bool replace) {
+    // The native form: the system's own call takes a folder to rename into on every system.
+    struct RenameInformation {
+        BOOLEAN replaceIfExists;
+        HANDLE rootDirectory;
+        ULONG fileNameLength;
+        WCHAR fileName[1];
+    };
+    std::vector<unsigned char> buffer(sizeof(RenameInformation) + name.size() * sizeof(wchar_t));
+    auto* info = reinterpret_cast<RenameInformation*>(buffer.data());
+    info->replaceIfExists = replace ? TRUE : FALSE;
+    info->rootDirectory = folder;
+    info->fileNameLength = ULONG(name.size() * sizeof(wchar_t));
+    std::copy(name.begin(), name.end(), info->fileName);
+    IO_STATUS_BLOCK io{};
+    NTSTATUS status = NtSetInformationFile(file, &io, info, ULONG(buffer.size()), FILE_INFORMATION_CLASS(10));
+    if (status < 0) SetLastError(RtlNtStatusToDosError(status));
+    return status >= 0;
+}
+
 std::optional<FileIdentity> identityOfWide(const std::wstring& extended) {
     FileHandle handle = openToIdentify(extended);
     BY_HANDLE_FILE_INFORMATION info;

@@ -67,6 +67,15 @@ FileHandle openFile(std::string_view path, DWORD access, DWORD share, DWORD disp
 // Wine.
 FileHandle createNewFileExactly(std::string_view path, DWORD access);
 
+// Entries reached through a folder held open, by their exact names: what the folder's path
+// leads to later plays no part. Opens and creates follow the native call's options.
+FileHandle openIn(HANDLE folder, std::wstring_view name, ACCESS_MASK access, ULONG options);
+// A new file made under exactly this name in the folder, opened for access alone.
+FileHandle createNewFileIn(HANDLE folder, std::wstring_view name, ACCESS_MASK access);
+// Renames the open file to name in the folder; with replace an existing file there is
+// replaced in one step.
+bool renameOpenFileIn(HANDLE file, HANDLE folder, std::wstring_view name, bool replace);
+
 // Volume serial and file index: which physical entry a path leads to (links followed).
 struct FileIdentity {
     DWORD volume = 0;

@@ -1,7 +1,5 @@
 #include "held_folder.h"
 
-#include <winternl.h>
-
 namespace {
 
 constexpr ACCESS_MASK kFolderAccess = FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES | SYNCHRONIZE;
@@ -34,19 +32,7 @@ std::optional<HeldFolder> HeldFolder::open(const std::wstring& extended, bool fo
 }
 
 FileHandle HeldFolder::openEntry(std::wstring_view name, ACCESS_MASK access, ULONG options) const {
-    std::wstring text(name);
-    UNICODE_STRING unicode{USHORT(text.size() * sizeof(wchar_t)), USHORT(text.size() * sizeof(wchar_t)), text.data()};
-    OBJECT_ATTRIBUTES attributes;
-    InitializeObjectAttributes(&attributes, &unicode, 0, handle_.get(), nullptr);  // the exact name
-    IO_STATUS_BLOCK io{};
-    HANDLE entry = nullptr;
-    NTSTATUS status = NtCreateFile(&entry, access | SYNCHRONIZE | FILE_READ_ATTRIBUTES, &attributes, &io, nullptr, 0,
-                                   kShareAll, FILE_OPEN, options | FILE_SYNCHRONOUS_IO_NONALERT, nullptr, 0);
-    if (status < 0) {
-        SetLastError(RtlNtStatusToDosError(status));
-        return FileHandle();
-    }
-    return FileHandle(entry);
+    return openIn(handle_.get(), name, access, options);
 }
 
 const std::unordered_map<std::wstring, FileFacts>* HeldFolder::entries() {

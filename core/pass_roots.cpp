@@ -3,6 +3,7 @@
 #include "ansi_text.h"
 #include "file_system.h"
 #include "paths.h"
+#include "scan.h"
 
 namespace {
 
@@ -112,6 +113,40 @@ bool rootsOverlap(const PassRoot& a, const PassRoot& b) {
     std::optional<FileIdentity> first = identityOf(a.text), second = identityOf(b.text);
     if (!first || !second) return false;
     return liesWithin(a.text, *second) || liesWithin(b.text, *first);
+}
+
+namespace {
+
+std::optional<RootsApart> identitiesOf(const PassRoot& left, const PassRoot& right) {
+    if (!left.usable || !right.usable) return std::nullopt;
+    std::optional<FileIdentity> a = identityOf(left.text), b = identityOf(right.text);
+    if (!a || !b) return std::nullopt;
+    return RootsApart{*a, *b};
+}
+
+}  // namespace
+
+void rememberRootsApart(FolderCaches& caches, const PassRoot& left, const PassRoot& right) {
+    caches.rootsApart = identitiesOf(left, right);
+}
+
+bool rootsApart(FolderCaches& caches, const PassRoot& left, const PassRoot& right, const std::atomic<bool>* stop) {
+    if (rootsOverlap(left, right)) return false;
+    std::optional<RootsApart> now = identitiesOf(left, right);
+    if (!now) return true;  // a root that does not exist yet holds no folder of the other
+    const std::optional<RootsApart>& known = caches.rootsApart;
+    if (known && known->left == now->left && known->right == now->right) return true;
+    // Only the folders matter: each tree's own, as a comparison walks them first.
+    auto ignore = [](const std::string&, const std::string&, const FileFacts&) {};
+    std::string leftText = left.text, rightText = right.text;
+    TreeScan leftScan, rightScan;
+    TreeWalk leftWalk(leftText, leftScan, ignore, stop), rightWalk(rightText, rightScan, ignore, stop);
+    leftWalk.walkOwnFolders();
+    rightWalk.walkOwnFolders();
+    if (leftScan.stopped || rightScan.stopped) return false;
+    if (leftWalk.overlaps(rightWalk)) return false;
+    caches.rootsApart = now;
+    return true;
 }
 
 std::string fileCountLabel(std::size_t count) { return "一共" + std::to_string(count) + "个文件"; }

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "path_cache.h"
 #include "window_services.h"
 
 struct PassRoot {
@@ -29,6 +30,15 @@ PassRoot readPassRoot(WindowServices& window, Side side);
 // folders themselves: two spellings of one folder, or a link to it, count as that folder; a
 // root that does not exist yet is taken by what its text names.
 bool rootsOverlap(const PassRoot& a, const PassRoot& b);
+
+// Whether the two roots share no folder in any way (one inside the other through a link, a
+// drive letter, a share or any spelling): their texts and identities first, then, unless the
+// same two folders were walked apart before, a walk of both trees' folders. Roots found apart
+// are remembered in caches.
+bool rootsApart(FolderCaches& caches, const PassRoot& left, const PassRoot& right,
+                const std::atomic<bool>* stop = nullptr);
+// Remembers two roots a comparison has walked and found apart.
+void rememberRootsApart(FolderCaches& caches, const PassRoot& left, const PassRoot& right);
 
 // A root folder as the file system compares paths (".", ".." and "/" resolved, case folded),
 // worked out once for the many rows a pass tests against it.
