@@ -96,8 +96,8 @@ void prepareAndDescribe(PassContext& context, SideState& state) {
 }
 
 std::string closingMessage(PassContext& context, const SideState& left, const SideState& right) {
-    if (!left.root.usable) return kLeftFolderMissing;
-    std::string message = context.leftList.rowCount() == 0 ? kNothingToCopy : kCompareDone;
+    if (!left.root.usable) return kLeftFolderMissing.str();
+    std::string message = context.leftList.rowCount() == 0 ? kNothingToCopy.str() : kCompareDone.str();
     std::size_t leftOut = left.scan.leftOut + right.scan.leftOut;
     if (leftOut > 0) message += std::string("\r\n") + leftOutLine(leftOut);
     return message;
@@ -106,7 +106,7 @@ std::string closingMessage(PassContext& context, const SideState& left, const Si
 }  // namespace
 
 std::string leftOutLine(std::size_t count) {
-    return "另有" + std::to_string(count) + "项的名称无法用本机的代码页表示，未作比较。";
+    return fillIn(kLeftOut, {std::to_string(count)});
 }
 
 void listOneSidedFolders(PassContext& context) {
@@ -127,7 +127,7 @@ void compareFolders(PassContext& context) {
         // Comparing a tree with a part of itself would list entries whose deletion or copy
         // reaches the other side's own files.
         context.window.setTimerPeriod(PassTimer::compare, 0);
-        context.window.setCaption("Vellacor");
+        context.window.setCaption(kPlainCaption);
         if (!context.isAbandoned()) context.window.showMessage(kRootsOverlap);
         return;
     }
@@ -148,7 +148,7 @@ void compareFolders(PassContext& context) {
     if (!outcome.rightUnmatched.empty()) context.rightList.appendRows(outcome.rightUnmatched);
 
     context.window.setTimerPeriod(PassTimer::compare, 0);
-    context.window.setCaption("Vellacor");
+    context.window.setCaption(kPlainCaption);
     if (context.isAbandoned()) return;
     context.window.showMessage(closingMessage(context, left, right));
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "pass_context.h"
+#include "user_texts.h"
 
 // Runs the whole pass, closing message included.
 void compareFolders(PassContext& context);
@@ -15,8 +16,3 @@ void listOneSidedFolders(PassContext& context);
 
 // The line the closing message ends with when entries were left out for their names.
 std::string leftOutLine(std::size_t count);
-
-// The closing messages of the pass.
-inline constexpr const char* kCompareDone = "完成！";
-inline constexpr const char* kNothingToCopy = "没有可以同步的！";
-inline constexpr const char* kLeftFolderMissing = "左边目录不存在！";

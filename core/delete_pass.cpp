@@ -10,9 +10,6 @@
 
 namespace {
 
-constexpr const char* kOk = "ok";
-constexpr const char* kNo = "no";
-
 bool isRoot(const std::wstring& extended) { return extended.empty() || extended.back() == L'\\'; }
 
 // A drive letter with "\" or a share: "Z:" or "sub" would name the current folder or one in it.
@@ -130,7 +127,7 @@ void deleteCheckedRows(PassContext& context, Side side, const std::string& closi
         if (rows[row].checked != 1) continue;
         if (context.isAbandoned()) return;
         bool removed = deleteEntry(rows[row].text, root, spelling, context.abandoned);
-        results.push_back({row, removed ? kOk : kNo});
+        results.push_back({row, removed ? kResultOk.str() : kResultNo.str()});
         if (removed) gone.push_back(row);
     }
     list.setResults(results);

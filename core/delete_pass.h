@@ -4,6 +4,7 @@
 #include <string>
 
 #include "pass_context.h"
+#include "user_texts.h"
 
 // Deletes the entry of every checked row, writes each checked row's result, removes the rows
 // whose entry went, and shows the closing message. A row acts only on the entry whose name on
@@ -16,6 +17,3 @@ void deleteCheckedRows(PassContext& context, Side side, const std::string& closi
 // paths (a drive letter alone among them) are refused.
 // True when the folder itself is gone.
 bool removeFolderTree(const std::string& path);
-
-inline constexpr const char* kDeleteLeftDone = "删除左边完成！";
-inline constexpr const char* kDeleteRightDone = "删除右边完成！";

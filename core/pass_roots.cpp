@@ -80,4 +80,4 @@ bool rootsOverlap(const PassRoot& a, const PassRoot& b) {
     return liesWithin(a.text, *second) || liesWithin(b.text, *first);
 }
 
-std::string fileCountLabel(std::size_t count) { return "一共" + std::to_string(count) + "个文件"; }
+std::string fileCountLabel(std::size_t count) { return fillIn(kFileCount, {std::to_string(count)}); }

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "user_texts.h"
 #include "window_services.h"
 
 struct PassRoot {
@@ -41,5 +42,3 @@ private:
 
 // The label text for a cache of count files: 一共1234个文件.
 std::string fileCountLabel(std::size_t count);
-
-inline constexpr const char* kRootsOverlap = "左右两边的目录不能相同，也不能一个在另一个里面！";

@@ -272,8 +272,8 @@ TEST_F(Drops, OneFolderBecomesTheLeftRoot) {
     EXPECT_EQ(effect, DWORD(DROPEFFECT_COPY));
     EXPECT_EQ(leftText(), path);
     EXPECT_EQ(app.caches.leftFiles.files.size(), 25u);
-    EXPECT_EQ(textOf(app.controls.标签1), "一共25个文件");
-    EXPECT_EQ(textOf(app.controls.编辑框2), "F:\\Lumbrix源码项");  // the right side untouched
+    EXPECT_EQ(textOf(app.controls.标签1), ansi("一共25个文件"));
+    EXPECT_EQ(textOf(app.controls.编辑框2), ansi("F:\\Lumbrix源码项"));  // the right side untouched
     EXPECT_TRUE(app.caches.rightFiles.empty());
 }
 
@@ -281,15 +281,15 @@ TEST_F(Drops, AnEmptyFolderCountsNoFiles) {
     std::string empty = tree.folder("empty");
     drop({empty});
     EXPECT_EQ(leftText(), empty);
-    EXPECT_EQ(textOf(gui.app().controls.标签1), "一共0个文件");
+    EXPECT_EQ(textOf(gui.app().controls.标签1), ansi("一共0个文件"));
 }
 
 TEST_F(Drops, AnythingButOneExistingFolderChangesNothing) {
     std::string file = tree.file("single.txt");
     for (const Rows& items : {Rows{file}, Rows{folder, file}, Rows{tree.path("vanished")}}) {
         EXPECT_EQ(drop(items), E_FAIL);
-        EXPECT_EQ(leftText(), "D:\\Lumbrix源码项");
-        EXPECT_EQ(textOf(gui.app().controls.标签1), "标签");
+        EXPECT_EQ(leftText(), ansi("D:\\Lumbrix源码项"));
+        EXPECT_EQ(textOf(gui.app().controls.标签1), ansi("标签"));
         EXPECT_TRUE(gui.app().caches.leftFiles.empty());
     }
 }
@@ -300,7 +300,7 @@ TEST_F(Drops, NothingChangesWhileAPassRuns) {
     drop({folder}, false, &effect);
     gui.app().passRunning = false;
     EXPECT_EQ(effect, DWORD(DROPEFFECT_NONE));
-    EXPECT_EQ(leftText(), "D:\\Lumbrix源码项");
+    EXPECT_EQ(leftText(), ansi("D:\\Lumbrix源码项"));
     EXPECT_TRUE(gui.app().caches.leftFiles.empty());
 }
 
@@ -308,7 +308,7 @@ TEST_F(Drops, TextIsRefusedWithNoDropFeedback) {
     DWORD effect = 123;
     drop({folder}, true, &effect);
     EXPECT_EQ(effect, DWORD(DROPEFFECT_NONE));
-    EXPECT_EQ(leftText(), "D:\\Lumbrix源码项");
+    EXPECT_EQ(leftText(), ansi("D:\\Lumbrix源码项"));
 }
 
 // A drag source that holds the drag for a few rounds, notes the effect the target shows each

@@ -72,7 +72,7 @@ TEST(MainWindow, FirstStateMatchesTheLayout) {
     auto scaled = [dpi](int pixelsAt96) { return MulDiv(pixelsAt96, dpi, 96); };
     GuiWindow gui;
     Controls& c = gui.app().controls;
-    EXPECT_EQ(textOf(c.窗口), "简易Vellacor           ---Harrowfen by:b905");
+    EXPECT_EQ(textOf(c.窗口), ansi("简易Vellacor           ---Harrowfen by:b905"));
     RECT outer;
     GetWindowRect(c.窗口, &outer);
     EXPECT_EQ(outer.right - outer.left, scaled(981));
@@ -90,21 +90,21 @@ TEST(MainWindow, FirstStateMatchesTheLayout) {
         int left, top, width, height;
         const char* text;
     } expected[] = {
-        {c.按钮5, c.窗口, 96, 2, 88, 32, "删除左边不同"},
-        {c.选择框1, c.窗口, 240, 13, 72, 16, "md5读取"},
-        {c.按钮1, c.窗口, 320, 2, 72, 32, "普通对比"},
-        {c.按钮4, c.窗口, 447, 2, 72, 32, "清空"},
-        {c.按钮2, c.窗口, 611, 2, 72, 32, "同步到右边"},
-        {c.按钮3, c.窗口, 739, 2, 88, 32, "删除右边不同"},
+        {c.按钮5, c.窗口, 96, 2, 88, 32, ansi("删除左边不同")},
+        {c.选择框1, c.窗口, 240, 13, 72, 16, ansi("md5读取")},
+        {c.按钮1, c.窗口, 320, 2, 72, 32, ansi("普通对比")},
+        {c.按钮4, c.窗口, 447, 2, 72, 32, ansi("清空")},
+        {c.按钮2, c.窗口, 611, 2, 72, 32, ansi("同步到右边")},
+        {c.按钮3, c.窗口, 739, 2, 88, 32, ansi("删除右边不同")},
         {c.分组框1, c.窗口, 2, 34, 478, 290, ""},
-        {c.编辑框1, c.分组框1, 6, 13, 424, 32, "D:\\Lumbrix源码项"},
-        {c.按钮6, c.分组框1, 430, 14, 40, 32, "打开"},
-        {c.标签1, c.分组框1, 12, 45, 209, 12, "标签"},
+        {c.编辑框1, c.分组框1, 6, 13, 424, 32, ansi("D:\\Lumbrix源码项")},
+        {c.按钮6, c.分组框1, 430, 14, 40, 32, ansi("打开")},
+        {c.标签1, c.分组框1, 12, 45, 209, 12, ansi("标签")},
         {c.超级列表框1, c.分组框1, 6, 60, 464, 224, nullptr},
         {c.分组框2, c.窗口, 488, 35, 479, 290, ""},
-        {c.编辑框2, c.分组框2, 6, 13, 426, 32, "F:\\Lumbrix源码项"},
-        {c.按钮7, c.分组框2, 432, 12, 40, 32, "打开"},
-        {c.标签2, c.分组框2, 12, 45, 209, 12, "标签"},
+        {c.编辑框2, c.分组框2, 6, 13, 426, 32, ansi("F:\\Lumbrix源码项")},
+        {c.按钮7, c.分组框2, 432, 12, 40, 32, ansi("打开")},
+        {c.标签2, c.分组框2, 12, 45, 209, 12, ansi("标签")},
         {c.超级列表框2, c.分组框2, 6, 60, 464, 224, nullptr},
     };
     auto stockFont = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
@@ -136,9 +136,9 @@ TEST(MainWindow, FirstStateMatchesTheLayout) {
     for (HWND list : {c.超级列表框1, c.超级列表框2}) {
         EXPECT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 0);
         int width = 0;
-        EXPECT_EQ(columnTitle(list, 0, &width), "文件名");
+        EXPECT_EQ(columnTitle(list, 0, &width), ansi("文件名"));
         EXPECT_EQ(width, scaled(370));
-        EXPECT_EQ(columnTitle(list, 1, &width), "结果");
+        EXPECT_EQ(columnTitle(list, 1, &width), ansi("结果"));
         EXPECT_EQ(width, scaled(50));
         EXPECT_TRUE(SendMessageA(list, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0) & LVS_EX_CHECKBOXES);
     }
@@ -186,7 +186,7 @@ TEST(MainWindow, EnterInAnEditBoxBreaksTheLine) {
     SendMessageA(edit, EM_SETSEL, 2, 2);
     PostMessageA(edit, WM_CHAR, '\r', 0);
     pumpFor(gui.app(), 100);
-    EXPECT_EQ(textOf(edit), "D:\r\n\\Lumbrix源码项");
+    EXPECT_EQ(textOf(edit), ansi("D:\r\n\\Lumbrix源码项"));
 }
 
 TEST(MainWindow, TabMovesThroughTheControlsInReadingOrder) {
@@ -209,22 +209,22 @@ TEST(MainWindow, TabMovesThroughTheControlsInReadingOrder) {
 }
 
 TEST(CaptionAnimation, TicksCycleThroughNineDotsAndKeepTheirPlace) {
-    CaptionAnimation animation("Vellacor        文件对比中.");
+    CaptionAnimation animation(ansi("Vellacor        文件对比中."));
     MemoryWindow window;
     std::vector<std::string> captions;
     for (int tick = 1; tick <= 10; ++tick) {
         onAnimationTick(animation, window);
         captions.push_back(window.caption);
     }
-    EXPECT_EQ(captions[0], "Vellacor        文件对比中..");
-    EXPECT_EQ(captions[8], "Vellacor        文件对比中." + std::string(9, '.'));
-    EXPECT_EQ(captions[9], "Vellacor        文件对比中.");
+    EXPECT_EQ(captions[0], ansi("Vellacor        文件对比中.."));
+    EXPECT_EQ(captions[8], ansi("Vellacor        文件对比中.") + std::string(9, '.'));
+    EXPECT_EQ(captions[9], ansi("Vellacor        文件对比中."));
     EXPECT_EQ(animation.tickCount, 0);
     for (int tick = 0; tick < 3; ++tick) onAnimationTick(animation, window);  // a pass that ends here
     EXPECT_EQ(animation.tickCount, 3);
     EXPECT_EQ(animation.dotText, "...");
     onAnimationTick(animation, window);  // the next pass goes on from there
-    EXPECT_EQ(window.caption, "Vellacor        文件对比中.....");
+    EXPECT_EQ(window.caption, ansi("Vellacor        文件对比中....."));
 }
 
 TEST(MainWindow, TimersRestartOnlyForANewPeriod) {
@@ -272,8 +272,8 @@ TEST_F(WindowPasses, ComparisonFillsBothListsAndCloses) {
     EXPECT_EQ(rows(app.rightList), Rows{right + "only-right.txt"});
     EXPECT_EQ(gui.messages.texts(), Rows{kCompareDone});
     EXPECT_EQ(textOf(app.controls.窗口), "Vellacor");
-    EXPECT_EQ(textOf(app.controls.标签1), "一共4个文件");
-    EXPECT_EQ(textOf(app.controls.标签2), "一共3个文件");
+    EXPECT_EQ(textOf(app.controls.标签1), ansi("一共4个文件"));
+    EXPECT_EQ(textOf(app.controls.标签2), ansi("一共3个文件"));
     EXPECT_EQ(app.timerPeriod[kTimer1], 0);
     EXPECT_TRUE(IsWindowEnabled(app.controls.按钮1));
 }
@@ -321,7 +321,7 @@ TEST_F(WindowPasses, ClearEmptiesListsAndCachesButKeepsLabels) {
     EXPECT_EQ(app.leftList.rowCount(), 0);
     EXPECT_EQ(app.rightList.rowCount(), 0);
     EXPECT_TRUE(app.caches.leftFiles.empty() && app.caches.rightFiles.empty());
-    EXPECT_EQ(textOf(app.controls.标签1), "一共4个文件");
+    EXPECT_EQ(textOf(app.controls.标签1), ansi("一共4个文件"));
 }
 
 TEST_F(WindowPasses, CheckBoxAndDigestModeAgree) {
