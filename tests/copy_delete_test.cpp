@@ -576,7 +576,7 @@ TEST(PlatformFunctions, AMissingFunctionIsFatalAndNamed) {
         << GetLastError() << " " << command;
     std::string shown;
     for (int i = 0; i < 1000 && WaitForSingleObject(pi.hProcess, 10) == WAIT_TIMEOUT; ++i) {
-        HWND box = FindWindowA("#32770", ansi("错误"));
+        HWND box = FindWindowA("#32770", ansi("错误").c_str());
         if (!box) continue;
         char text[512] = {};
         GetWindowTextA(GetDlgItem(box, 0xFFFF), text, sizeof text);
@@ -590,8 +590,7 @@ TEST(PlatformFunctions, AMissingFunctionIsFatalAndNamed) {
     CloseHandle(pi.hProcess);
     CloseHandle(pi.hThread);
     EXPECT_EQ(code, DWORD(-1));
-    EXPECT_NE(shown.find("kernel32.dll"), std::string::npos) << shown;
-    EXPECT_NE(shown.find("NoSuchFunctionHere"), std::string::npos) << shown;
+    EXPECT_EQ(shown, ansi("无法在 kernel32.dll 中找到函数 NoSuchFunctionHere，程序将退出。"));
 }
 
 }  // namespace

@@ -368,7 +368,7 @@ TEST_F(Edges, TrailByteNamesWithDotsAndSpacesCopyAndDeleteAsThemselves) {
 // "docs." and "docs" are two folders: a copy into the left's "docs." makes "docs." on the
 // right beside the right's own "docs", never renaming that one.
 TEST_F(Edges, CopyIntoADottedFolderNeverRenamesThePlainOne) {
-    for (const char* name : {"docs", ansi("乗")}) {
+    for (const std::string& name : {std::string("docs"), ansi("乗")}) {
         std::string plain = tree.file(std::string("R\\") + name + "\\keep.txt", "keep");
         writeFileAt(extendedOf(left + name + ".\\x.txt"), "x");
         leftList.deleteAllRows();

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <thread>
 #include <system_error>
@@ -88,7 +89,7 @@ TEST(MainWindow, FirstStateMatchesTheLayout) {
     struct Expect {
         HWND control, container;
         int left, top, width, height;
-        const char* text;
+        std::optional<std::string> text;  // none for a list
     } expected[] = {
         {c.按钮5, c.窗口, 96, 2, 88, 32, ansi("删除左边不同")},
         {c.选择框1, c.窗口, 240, 13, 72, 16, ansi("md5读取")},
@@ -100,19 +101,19 @@ TEST(MainWindow, FirstStateMatchesTheLayout) {
         {c.编辑框1, c.分组框1, 6, 13, 424, 32, ansi("D:\\Lumbrix源码项")},
         {c.按钮6, c.分组框1, 430, 14, 40, 32, ansi("打开")},
         {c.标签1, c.分组框1, 12, 45, 209, 12, ansi("标签")},
-        {c.超级列表框1, c.分组框1, 6, 60, 464, 224, nullptr},
+        {c.超级列表框1, c.分组框1, 6, 60, 464, 224, std::nullopt},
         {c.分组框2, c.窗口, 488, 35, 479, 290, ""},
         {c.编辑框2, c.分组框2, 6, 13, 426, 32, ansi("F:\\Lumbrix源码项")},
         {c.按钮7, c.分组框2, 432, 12, 40, 32, ansi("打开")},
         {c.标签2, c.分组框2, 12, 45, 209, 12, ansi("标签")},
-        {c.超级列表框2, c.分组框2, 6, 60, 464, 224, nullptr},
+        {c.超级列表框2, c.分组框2, 6, 60, 464, 224, std::nullopt},
     };
     auto stockFont = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
     LOGFONTA stock{};
     GetObjectA(stockFont, sizeof stock, &stock);
     for (const Expect& e : expected) {
         ASSERT_TRUE(e.control);
-        const char* name = e.text ? e.text : "list";
+        std::string name = e.text.value_or("list");
         EXPECT_EQ(GetParent(e.control), e.container) << name;
         RECT r = rectIn(e.control, e.container);
         EXPECT_EQ(r.left, scaled(e.left)) << name;
@@ -120,7 +121,7 @@ TEST(MainWindow, FirstStateMatchesTheLayout) {
         EXPECT_EQ(r.right - r.left, scaled(e.width)) << name;
         EXPECT_EQ(r.bottom - r.top, scaled(e.height)) << name;
         if (e.text) {
-            EXPECT_EQ(textOf(e.control), e.text);
+            EXPECT_EQ(textOf(e.control), *e.text);
         }
         // The stock GUI font, 12 pixels high at 96 DPI; at another DPI its face, scaled.
         if (dpi == 96) {
