@@ -275,6 +275,7 @@ TEST_F(Compare, EachLabelComesAsSoonAsItsSideIsScanned) {
 // Entries whose names the code page cannot hold are not compared, and the closing message
 // says how many were left out, below its usual first line.
 TEST_F(Compare, EntriesLeftOutForTheirNamesAreCountedInTheClosingMessage) {
+    if (inUtf8()) GTEST_SKIP() << "every name here has a UTF-8 text: names_test";
     writeFileAt(extendedOf(left, L"\uAC00.txt"));
     writeFileAt(extendedOf(right, L"\uB098.txt"));
     writeFileAt(extendedOf(right, L"Stra\u00DFe\\a.txt"));

@@ -239,8 +239,22 @@ TEST(LinkScan, LinkToASiblingIsWalkedAndHidesNothing) {
 }
 
 // A name the code page cannot hold exactly is never listed under another name (a best-fit
-// letter or "?"): it is left out and counted, a folder with everything in it.
+// letter or "?"): it is left out and counted, a folder with everything in it. Under UTF-8
+// only a name that is not text (a Unix name that is not UTF-8) is such a name.
 TEST_F(ScanTest, NamesOutsideTheCodePageAreLeftOutAndCounted) {
+    if (inUtf8()) {
+        std::string unix = unixPathOf(tree.root());
+        if (unix.empty()) GTEST_SKIP() << "names that are not UTF-8 are made by the host";
+        tree.file("gateau.txt", "plain");
+        ASSERT_EQ(runHostCommand("cd '" + unix + "' && mkdir ok $(printf '\\376') && touch $(printf '\\377.txt') "
+                                 "ok/$(printf 'a\\377') $(printf '\\376/b')"), 0);
+        std::string root = tree.root();
+        TreeScan scan = scanTree(root);
+        EXPECT_EQ(relativeTo(tree.root(), scan.files), std::vector<std::string>{"gateau.txt"});
+        EXPECT_EQ(relativeTo(tree.root(), scan.folders), std::vector<std::string>{"ok\\"});
+        EXPECT_EQ(scan.leftOut, 4u);  // \xff.txt, ok\a\xff, and \xfe with b
+        return;
+    }
     writeFileAt(extendedOf(tree.root(), L"g\u00E2teau.txt"), "accent");
     tree.file("gateau.txt", "plain");
     writeFileAt(extendedOf(tree.root(), L"Stra\u00DFe\\a.txt"));

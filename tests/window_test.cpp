@@ -29,6 +29,8 @@
 namespace {
 
 using Rows = std::vector<std::string>;
+// The system's code page here is 936, whichever the process runs in.
+constexpr BYTE kSystemCharset = GB2312_CHARSET;
 constexpr std::uint64_t kTime = 132223104000000000ULL;
 
 RECT rectIn(HWND control, HWND container) {
@@ -123,14 +125,16 @@ TEST(MainWindow, FirstStateMatchesTheLayout) {
         if (e.text) {
             EXPECT_EQ(textOf(e.control), *e.text);
         }
-        // The stock GUI font, 12 pixels high at 96 DPI; at another DPI its face, scaled.
-        if (dpi == 96) {
+        // The stock GUI font, 12 pixels high at 96 DPI; at another DPI its face, scaled. It
+        // draws the system's characters (GB2312) also where Wine made the stock font for the
+        // process's UTF-8 code page, a Western character set.
+        if (dpi == 96 && stock.lfCharSet == kSystemCharset) {
             EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageA(e.control, WM_GETFONT, 0, 0)), stockFont) << name;
         }
         LOGFONTA font = fontOf(e.control);
         EXPECT_EQ(font.lfHeight, scaled(-12)) << name;
         EXPECT_STREQ(font.lfFaceName, stock.lfFaceName) << name;
-        EXPECT_EQ(font.lfCharSet, stock.lfCharSet) << name;
+        EXPECT_EQ(font.lfCharSet, kSystemCharset) << name;
     }
     EXPECT_EQ(SendMessageA(c.选择框1, BM_GETCHECK, 0, 0), BST_UNCHECKED);
     EXPECT_EQ(gui.app().caches.md5Mode.load(), 0);
