@@ -339,12 +339,53 @@ TEST_F(WindowPasses, CheckBoxAndDigestModeAgree) {
 }
 
 // Entries left out for their names are counted on a line of its own below the closing text.
+// The program runs with UTF-8, where only a name that is not text (a Unix name that is not
+// UTF-8) is left out.
 TEST_F(WindowPasses, ClosingMessageCountsEntriesLeftOutForTheirNames) {
-    writeFileAt(extendedOf(left, L"\uAC00.txt"));
-    writeFileAt(extendedOf(right, L"Stra\u00DFe\\a.txt"));
+    ASSERT_TRUE(inUtf8());
+    std::string leftUnix = unixPathOf(left), rightUnix = unixPathOf(right);
+    if (leftUnix.empty()) GTEST_SKIP() << "names that are not UTF-8 are made by the host";
+    ASSERT_EQ(runHostCommand("touch '" + leftUnix + "'$(printf '\\377.txt') && mkdir '" + rightUnix +
+                             "'$(printf '\\376') && touch '" + rightUnix + "'$(printf '\\376/a.txt')"), 0);
     gui.compare();
     EXPECT_EQ(gui.messages.texts(), Rows{std::string(kCompareDone) + "\r\n" + leftOutLine(3)});
     EXPECT_EQ(rows(gui.app().rightList), Rows{right + "only-right.txt"});
+}
+
+// Names outside GBK (the program runs with UTF-8) are listed, shown, copied under their own
+// names, and the next comparison finds nothing left.
+TEST_F(WindowPasses, NamesOutsideGbkAreSyncedAndTheNextComparisonListsNothing) {
+    ASSERT_TRUE(inUtf8());
+    writeFileAt(extendedOf(left, L"Stra\u00DFe.txt"), "s");
+    writeFileAt(extendedOf(left, L"\uD55C\uAD6D\uC5B4\\\uC548\uB155.txt"), "k");
+    writeFileAt(extendedOf(left, L"emoji\U0001F600.txt"), "e");
+    makeFolderAt(extendedOf(left, L"na\u00EFve"));
+    AppState& app = gui.app();
+    gui.compare();
+    Rows leftRows = rows(app.leftList);
+    for (const char* name : {"Straße.txt", "한국어\\", "한국어\\안녕.txt", "emoji😀.txt", "naïve\\"}) {
+        EXPECT_NE(std::find(leftRows.begin(), leftRows.end(), left + ansi(name)), leftRows.end()) << name;
+    }
+    // The list shows the name itself.
+    int row = int(std::find(leftRows.begin(), leftRows.end(), left + ansi("emoji😀.txt")) - leftRows.begin());
+    wchar_t shown[MAX_PATH] = {};
+    LVITEMW item{};
+    item.pszText = shown;
+    item.cchTextMax = MAX_PATH;
+    SendMessageW(app.controls.超级列表框1, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item));
+    EXPECT_EQ(std::wstring(shown), extendedOf(left, L"emoji\U0001F600.txt").substr(4));  // without \\?\
+    EXPECT_EQ(gui.messages.texts(), Rows{kCompareDone});
+
+    gui.click(app.controls.按钮2);
+    EXPECT_TRUE(pumpUntil(app, [&] { return !app.passRunning; }));
+    for (int r = 0; r < app.leftList.rowCount(); ++r) EXPECT_EQ(app.leftList.cellText(r, 1), "ok") << r;
+    EXPECT_EQ(readFile(right + ansi("한국어\\안녕.txt")), "k");
+    EXPECT_TRUE(existsAt(extendedOf(right, L"emoji\U0001F600.txt")));
+    EXPECT_TRUE(existsAt(extendedOf(right, L"na\u00EFve")));
+    gui.compare();
+    EXPECT_EQ(app.leftList.rowCount(), 0);
+    EXPECT_EQ(rows(app.rightList), Rows{right + "only-right.txt"});
+    EXPECT_EQ(gui.messages.texts(), (Rows{kCompareDone, kCopyDone, kNothingToCopy}));
 }
 
 // Roots of which one lies in the other are refused by both passes that read them, before
