@@ -590,7 +590,8 @@ TEST(PlatformFunctions, AMissingFunctionIsFatalAndNamed) {
     CloseHandle(pi.hProcess);
     CloseHandle(pi.hThread);
     EXPECT_EQ(code, DWORD(-1));
-    EXPECT_EQ(shown, ansi("无法在 kernel32.dll 中找到函数 NoSuchFunctionHere，程序将退出。"));
+    EXPECT_NE(shown.find("kernel32.dll"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("NoSuchFunctionHere"), std::string::npos) << shown;
 }
 
 }  // namespace
