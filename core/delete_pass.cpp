@@ -7,6 +7,7 @@
 #include "file_system.h"
 #include "pass_roots.h"
 #include "paths.h"
+#include "row_reason.h"
 
 namespace {
 
@@ -96,22 +97,35 @@ private:
     std::unordered_map<std::string, bool> folders_;
 };
 
-// One checked row: its entry removed, when the entry is exactly the one the row names.
+// One checked row: its entry removed, when the entry is exactly the one the row names; why
+// tells the reason when it is not.
 bool deleteEntry(const std::string& path, const RootScope& root, ExactSpelling& spelling,
-                 const std::atomic<bool>* stop) {
+                 const std::atomic<bool>* stop, std::string& why) {
     // Only what lies below the list's own root, named by a full path (a relative text would
     // name whatever the current folder holds).
+    why = "该行不在所在一侧的根文件夹之下，不删除。";
     std::size_t start = path.find_first_not_of(' ');
     if (start == std::string::npos || !isFullyQualified(std::string_view(path).substr(start))) return false;
     if (!root.contains(path)) return false;
-    if (!spelling.holds(path)) return false;  // gone, or another spelling answers
     DWORD attributes = attributesOf(path);
-    if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        why = "比较之后，该条目已不在原处。";
+        return false;
+    }
     // A row is a folder's when it ends with "\"; a file row whose name now belongs to a folder
     // is not that folder's row, nor the other way round.
     bool folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    if (folder != endsWithBackslash(path)) return false;
-    return folder ? removeTree(path, stop) : deleteFile(path);
+    if (folder != endsWithBackslash(path)) {
+        why = folder ? "比较之后，该文件已变成文件夹。" : "比较之后，该文件夹已变成文件。";
+        return false;
+    }
+    if (!spelling.holds(path)) {  // another spelling answers, or a link lies on the way
+        why = "该名称现在属于另一种拼法的条目，或其路径经过链接。";
+        return false;
+    }
+    if (folder ? removeTree(path, stop) : deleteFile(path)) return true;
+    why = (folder ? "未能删除整个文件夹：" : "无法删除：") + lastErrorReason();
+    return false;
 }
 
 }  // namespace
@@ -129,12 +143,14 @@ void deleteCheckedRows(PassContext& context, Side side, const std::string& closi
     for (int row = 0; row < int(rows.size()); ++row) {
         if (rows[row].checked != 1) continue;
         if (context.isAbandoned()) return;
-        bool removed = deleteEntry(rows[row].text, root, spelling, context.abandoned);
-        results.push_back({row, removed ? kOk : kNo});
+        std::string why;
+        bool removed = deleteEntry(rows[row].text, root, spelling, context.abandoned, why);
+        results.push_back({row, removed ? kOk : kNo, removed ? std::string() : std::move(why)});
         if (removed) gone.push_back(row);
     }
+    std::size_t failed = results.size() - gone.size();
     list.setResults(results);
     list.deleteRows(gone);
     if (context.isAbandoned()) return;
-    context.window.showMessage(closingMessage);
+    context.window.showMessage(withFailedRows(closingMessage, failed));
 }

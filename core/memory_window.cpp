@@ -7,7 +7,7 @@ int MemoryList::rowCount() {
 
 int MemoryList::appendRow(const std::string& text) {
     std::lock_guard lock(mutex_);
-    rows_.push_back({text, {}, 0});
+    rows_.push_back({text, {}, 0, {}});
     return int(rows_.size()) - 1;
 }
 
@@ -15,7 +15,7 @@ int MemoryList::appendRows(const std::vector<std::string>& texts) {
     std::lock_guard lock(mutex_);
     int first = int(rows_.size());
     rows_.reserve(rows_.size() + texts.size());
-    for (const std::string& text : texts) rows_.push_back({text, {}, 0});
+    for (const std::string& text : texts) rows_.push_back({text, {}, 0, {}});
     return first;
 }
 
@@ -31,7 +31,19 @@ void MemoryList::setCellText(int row, int column, const std::string& text) {
     std::lock_guard lock(mutex_);
     if (!exists(row)) return;
     if (column == 0) rows_[row].text = text;
-    if (column == 1) rows_[row].result = text;
+    if (column == 1) {
+        rows_[row].result = text;
+        rows_[row].reason.clear();  // a reason belongs to the result it came with
+    }
+}
+
+void MemoryList::setResults(const std::vector<RowResult>& results) {
+    std::lock_guard lock(mutex_);
+    for (const RowResult& result : results) {
+        if (!exists(result.row)) continue;
+        rows_[result.row].result = result.text;
+        rows_[result.row].reason = result.reason;
+    }
 }
 
 int MemoryList::checkState(int row) {

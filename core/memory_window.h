@@ -22,6 +22,7 @@ public:
     void deleteRow(int row) override;
     void deleteAllRows() override;
     std::vector<RowState> allRows() override;
+    void setResults(const std::vector<RowResult>& results) override;
 
     // Column 0 of every row, top to bottom.
     std::vector<std::string> names();

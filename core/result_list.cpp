@@ -9,7 +9,7 @@ int ResultList::appendRows(const std::vector<std::string>& texts) {
 std::vector<RowState> ResultList::allRows() {
     std::vector<RowState> rows;
     int count = rowCount();
-    for (int row = 0; row < count; ++row) rows.push_back({cellText(row, 0), cellText(row, 1), checkState(row)});
+    for (int row = 0; row < count; ++row) rows.push_back({cellText(row, 0), cellText(row, 1), checkState(row), {}});
     return rows;
 }
 

@@ -11,12 +11,14 @@ struct RowState {
     std::string text;    // column 0
     std::string result;  // column 1
     int checked = 0;
+    std::string reason;
 };
 
 // A result for column 1 of one row.
 struct RowResult {
     int row;
     std::string text;
+    std::string reason;
 };
 
 class ResultList {
@@ -42,7 +44,8 @@ public:
     // Bulk forms for passes over many rows; lists that can do them in one update override them.
     // Every row, top to bottom.
     virtual std::vector<RowState> allRows();
-    // Column 1 of each named row; rows that do not exist are passed over.
+    // Column 1 of each named row, with why it reads "no"; rows that do not exist are passed
+    // over.
     virtual void setResults(const std::vector<RowResult>& results);
     // Removes the rows named in ascending order; later rows move up.
     virtual void deleteRows(const std::vector<int>& ascendingRows);

@@ -55,7 +55,7 @@ int WindowList::appendRows(const std::vector<std::string>& texts) {
     onWindowThread([&](HWND list) {
         first = int(rows_.size());
         rows_.reserve(rows_.size() + texts.size());
-        for (const std::string& text : texts) rows_.push_back({text, {}, 0});
+        for (const std::string& text : texts) rows_.push_back({text, {}, 0, {}});
         showCount(list, rows_.size());
     });
     return first;
@@ -75,6 +75,7 @@ void WindowList::setCellText(int row, int column, const std::string& text) {
     onWindowThread([&](HWND list) {
         if (row < 0 || row >= int(rows_.size()) || column < 0 || column > 1) return;
         (column == 0 ? rows_[row].text : rows_[row].result) = text;
+        if (column == 1) rows_[row].reason.clear();  // a reason belongs to the result it came with
         redrawRow(list, row);
     });
 }
@@ -121,6 +122,7 @@ void WindowList::setResults(const std::vector<RowResult>& results) {
         for (const RowResult& result : results) {
             if (result.row < 0 || result.row >= int(rows_.size())) continue;
             rows_[result.row].result = result.text;
+            rows_[result.row].reason = result.reason;
             if (result.row >= top && result.row <= last) first = std::min(first, result.row), end = std::max(end, result.row);
         }
         if (end >= 0) SendMessageA(list, LVM_REDRAWITEMS, first, end);
