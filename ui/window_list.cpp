@@ -171,6 +171,17 @@ void WindowList::answerDisplayInfo(NMLVDISPINFOA& info) {
     }
 }
 
+void WindowList::answerInfoTip(NMLVGETINFOTIPA& tip) {
+    int row = tip.iItem;
+    if (row < 0 || row >= int(rows_.size()) || !tip.pszText || tip.cchTextMax <= 0) return;
+    const RowState& state = rows_[row];
+    if (state.result != "no" || state.reason.empty()) return;
+    // A name too long for its column comes along in full; the reason goes below it.
+    std::string text = state.reason;
+    if (!(tip.dwFlags & LVGIT_UNFOLDED) && tip.pszText[0]) text = std::string(tip.pszText) + "\r\n" + text;
+    lstrcpynA(tip.pszText, text.c_str(), tip.cchTextMax);
+}
+
 void WindowList::toggleCheck(HWND list, int row) {
     if (row < 0 || row >= int(rows_.size())) return;
     rows_[row].checked = rows_[row].checked ? 0 : 1;
