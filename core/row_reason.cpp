@@ -21,8 +21,12 @@ std::string systemReason(DWORD error) {
         if (c == '\r' || c == '\n') c = ' ';
     }
     while (!text.empty() && text.back() == ' ') text.pop_back();
-    std::string number = "(" + std::to_string(error) + ")";
-    return text.empty() ? "系统错误 " + number : text + " " + number;
+    std::string number = std::to_string(error);
+    if (text.empty()) return "系统错误 " + number;
+    text += " (";
+    text += number;
+    text += ')';
+    return text;
 }
 
 std::string failedRowsLine(std::size_t count) {
