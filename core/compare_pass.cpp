@@ -101,6 +101,7 @@ SideFiles describeSide(PassContext& context, SideState& state) {
     if (!state.root.usable) return describeFiles(kNoFiles, {}, 0);
     SideFiles files = describeFiles(state.cache->files, state.scan.facts, state.root.text.size());
     files.stop = context.abandoned;
+    files.progress = context.progress;
     files.twoSecondTimes = keepsTwoSecondTimes(state.root.text);
     std::vector<FileFacts>().swap(state.scan.facts);
     return files;

@@ -12,10 +12,13 @@
 #include "file_system.h"
 #include "pass_roots.h"
 #include "paths.h"
+#include "row_reason.h"
 #include "safe_copy.h"
 #include "slim_lock.h"
+#include "user_texts.h"
 
 namespace {
+
 
 // Copies in flight at once: flushing one file at a time leaves the disk idle between
 // flushes, while concurrent flushes are grouped by the file system.
@@ -25,6 +28,16 @@ constexpr int kRowsAhead = 2 * kCopiesInFlight;
 // Results go to the list in row order, a batch at a time.
 constexpr std::size_t kResultBatch = 256;
 constexpr ULONGLONG kResultIntervalMs = 100;
+
+
+// Why a folder could not be made, error being the system's word on the attempt.
+std::string folderRefusal(const std::string& entry, DWORD error) {
+    DWORD attributes = attributesOf(entry);
+    if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        return fillIn(kReasonFileWhereFolder, {entry});
+    }
+    return fillIn(kReasonFolderNotMade, {entry, systemReason(error)});
+}
 
 // Whether the folder holding leftEntry has an entry spelled exactly name of its own: then an
 // entry of that spelling on the right is that entry's counterpart, not this one's.
@@ -38,25 +51,32 @@ bool leftHoldsSpelling(const std::string& leftEntry, const std::string& name) {
 // what it made or found during the pass.
 class TargetFolders {
 public:
-    // folder ends with "\"; leftRoot and rightRoot as the row was planned with.
-    bool ensure(const std::string& folder, const std::string& leftRoot, const std::string& rightRoot) {
+    // folder ends with "\"; leftRoot and rightRoot as the row was planned with. why tells
+    // the reason when the folder cannot be had.
+    bool ensure(const std::string& folder, const std::string& leftRoot, const std::string& rightRoot, std::string& why) {
         auto known = known_.find(folder);
-        if (known != known_.end()) return known->second.made;
-        Known found;
+        if (known != known_.end()) {
+            why = known->second.why;
+            return known->second.made;
+        }
+        bool made = false;
+        FileHandle handle;
         std::string entry = withoutTrailingBackslash(folder);
         if (folder.size() <= rootPartLength(folder)) {
-            found.made = folder.empty() || isExistingFolder(folder);  // a drive or share: nothing to make
-        } else if (ensure(folderPart(entry), leftRoot, rightRoot)) {
+            made = folder.empty() || isExistingFolder(folder);  // a drive or share: nothing to make
+            if (!made) why = fillIn(kReasonDriveMissing, {folder});
+        } else if (ensure(folderPart(entry), leftRoot, rightRoot, why)) {
             bool belowRoot = folder.size() > rightRoot.size() && folder.starts_with(rightRoot);
-            found.made = belowRoot ? ensureSpelled(entry, leftRoot + entry.substr(rightRoot.size())) : ensurePlain(entry);
-            if (found.made) {
-                HANDLE parent = belowRoot ? handleOf(folderPart(entry)) : nullptr;
-                found.handle = hold(entry, parent);
-                found.made = found.handle.valid();
+            made = belowRoot ? ensureSpelled(entry, leftRoot + entry.substr(rightRoot.size()), why) : ensurePlain(entry, why);
+            if (made) {
+                handle = hold(entry, belowRoot ? handleOf(folderPart(entry)) : nullptr);
+                made = handle.valid();
+                if (!made) why = fillIn(kReasonThroughLink, {entry});
             }
         }
-        known_.emplace(folder, std::move(found));
-        return known_.at(folder).made;
+        if (made) why.clear();
+        known_.emplace(folder, Known{made, why, std::move(handle)});
+        return made;
     }
 
     // The folder held open, once ensure has made or found it; null otherwise.
@@ -67,7 +87,8 @@ public:
 
 private:
     struct Known {
-        bool made = false;
+        bool made;
+        std::string why;
         FileHandle handle;
     };
 
@@ -91,31 +112,50 @@ private:
         return handle;
     }
 
-private:
-    static bool ensurePlain(const std::string& entry) { return isExistingFolder(entry) || (createFolder(entry) && isExistingFolder(entry)); }
+    static bool ensurePlain(const std::string& entry, std::string& why) {
+        if (isExistingFolder(entry)) return true;
+        if (createFolder(entry) && isExistingFolder(entry)) return true;
+        why = folderRefusal(entry, GetLastError());
+        return false;
+    }
 
     // A folder below the right root, spelled as the left spells it: one standing under
     // another spelling of the same name takes the left's, unless it is the counterpart of a
     // left folder of that spelling or another folder answers too. A link is never a folder
     // of the tree here: what lies behind it is outside the root.
-    static bool ensureSpelled(const std::string& entry, const std::string& leftEntry) {
+    static bool ensureSpelled(const std::string& entry, const std::string& leftEntry, std::string& why) {
         std::vector<std::string> answering = namesAnswering(entry);
         std::string name = namePart(entry);
         bool made = false;
         if (answering.empty()) {
             // No entry has the name in any spelling: one that answers all the same (a short
             // name of a long one) is another entry's, so the folder must be made here.
-            made = createFolder(entry) && nameOnDisk(entry) == name;
+            if (!createFolder(entry)) {
+                why = folderRefusal(entry, GetLastError());
+            } else if (!(made = nameOnDisk(entry) == name)) {
+                why = fillIn(kReasonSpellingHeld, {entry});
+            }
         } else if (std::find(answering.begin(), answering.end(), name) != answering.end()) {
-            made = ensurePlain(entry);
+            made = ensurePlain(entry, why);
         } else if (answering.size() > 1 || answering.front().empty() || leftHoldsSpelling(leftEntry, answering.front())) {
             // Those are other entries' counterparts; this one must stand beside them, if it can.
             made = createFolder(entry) && nameOnDisk(entry) == name;
+            if (!made) why = fillIn(kReasonSpellingHeld, {entry});
         } else {
             std::string other = folderPart(entry) + answering.front();
-            made = isExistingFolder(other) && !isLink(other) && respell(other, entry) && isExistingFolder(entry);
+            if (!isExistingFolder(other)) {
+                why = fillIn(kReasonFileWhereFolder, {other});
+            } else if (isLink(other)) {
+                why = fillIn(kReasonThroughLink, {other});
+            } else if (!(made = respell(other, entry) && isExistingFolder(entry))) {
+                why = fillIn(kReasonNotRespelled, {other, lastErrorReason()});
+            }
         }
-        return made && !isLink(entry);
+        if (made && isLink(entry)) {
+            why = fillIn(kReasonThroughLink, {entry});
+            return false;
+        }
+        return made;
     }
 
     std::unordered_map<std::string, Known> known_;
@@ -187,6 +227,12 @@ struct RowJob {
     bool placed = false;
     // What came of it; a folder row that could not be made keeps its text.
     enum Outcome { pending, ok, no, keepText } outcome = pending;
+    std::string reason;  // why, when not ok
+};
+
+struct RowOutcome {
+    RowJob::Outcome outcome;
+    std::string reason;
 };
 
 // Rows whose targets differ only in case name one entry where names ignore case: such rows
@@ -227,10 +273,10 @@ public:
         return jobs_.size() - 1;
     }
 
-    RowJob::Outcome take(std::size_t id) {
+    RowOutcome take(std::size_t id) {
         std::unique_lock lock(mutex_);
         outcomeKnown_.wait(lock, [&] { return jobs_[id]->outcome != RowJob::pending; });
-        RowJob::Outcome outcome = jobs_[id]->outcome;
+        RowOutcome outcome{jobs_[id]->outcome, std::move(jobs_[id]->reason)};
         jobs_[id].reset();
         return outcome;
     }
@@ -253,40 +299,57 @@ private:
             RowJob& job = *jobs_[next_++];
             lock.unlock();
             RowJob::Outcome outcome = RowJob::no;
-            if (!(stop_ && stop_->load(std::memory_order_relaxed))) outcome = perform(job);
+            std::string why = kReasonCopyStopped;
+            if (!(stop_ && stop_->load(std::memory_order_relaxed))) outcome = perform(job, why);
             lock.lock();
             job.outcome = outcome;
+            job.reason = std::move(why);
             outcomeKnown_.notifyOne();  // only the pass waits for outcomes
         }
     }
 
-    RowJob::Outcome perform(const RowJob& job) {
+    // why: the reason when the outcome is not ok.
+    RowJob::Outcome perform(const RowJob& job, std::string& why) {
         // A row is a folder's when it ends with "\"; a row whose source is now of the other
         // kind, or gone, has nothing to copy.
         bool folderRow = endsWithBackslash(job.source);
+        RowJob::Outcome failed = folderRow ? RowJob::keepText : RowJob::no;
         DWORD attributes = attributesOf(job.source);
-        bool fits = attributes != INVALID_FILE_ATTRIBUTES && ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) == folderRow;
-        if (!fits || !job.placed) return folderRow ? RowJob::keepText : RowJob::no;
-        if (folderRow) return ensureFolder(job.target, job) ? RowJob::ok : RowJob::keepText;
-        if (!ensureFolder(folderPart(job.target), job)) return RowJob::no;
+        if (attributes == INVALID_FILE_ATTRIBUTES) {
+            DWORD error = GetLastError();
+            bool gone = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+            why = gone ? kReasonGone.str() : fillIn(kReasonEntryUnreadable, {systemReason(error)});
+            return failed;
+        }
+        if (((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) != folderRow) {
+            why = folderRow ? kReasonBecameFile.str() : kReasonBecameFolder.str();
+            return failed;
+        }
+        if (!job.placed) {
+            why = kReasonCopyOutsideRoot;
+            return failed;
+        }
+        if (folderRow) return ensureFolder(job.target, job, why) ? RowJob::ok : RowJob::keepText;
+        if (!ensureFolder(folderPart(job.target), job, why)) return RowJob::no;
         HANDLE folder = heldFolder(folderPart(job.target));
         TargetKnown known = TargetKnown::absent;
         if (names_.answering(job.target, folder)) {
             // The look opens the target, which a row of another case spelling may be
             // replacing at that moment: it takes its turn too.
             std::lock_guard turn(locks_.of(job.target));
-            if (!mayReplace(job.source, job.target)) return RowJob::no;
+            why = replaceRefusal(job.source, job.target);
+            if (!why.empty()) return RowJob::no;
             known = TargetKnown::replaceable;
         }
-        std::optional<TemporaryCopy> copy = copyToTemporary(job.source, job.target, stop_, known, folder);
+        std::optional<TemporaryCopy> copy = copyToTemporary(job.source, job.target, stop_, known, folder, &why);
         if (!copy) return RowJob::no;
         std::lock_guard turn(locks_.of(job.target));
-        return commit(job, *copy) ? RowJob::ok : RowJob::no;
+        return commit(job, *copy, why) ? RowJob::ok : RowJob::no;
     }
 
-    bool ensureFolder(const std::string& folder, const RowJob& job) {
+    bool ensureFolder(const std::string& folder, const RowJob& job, std::string& why) {
         std::lock_guard lock(foldersGuard_);
-        return folders_.ensure(folder, job.leftRoot, job.rightRoot);
+        return folders_.ensure(folder, job.leftRoot, job.rightRoot, why);
     }
 
     HANDLE heldFolder(const std::string& folder) {
@@ -297,21 +360,26 @@ private:
     // The copy takes the target's place under the left's spelling, and never the place of
     // another entry: where another spelling of the name answers and the left folder holds an
     // entry of that spelling too, that entry is left alone.
-    bool commit(const RowJob& job, TemporaryCopy& copy) {
+    bool commit(const RowJob& job, TemporaryCopy& copy, std::string& why) {
         std::optional<std::string> onDisk = names_.answering(job.target, copy.folder);
         std::string name = namePart(job.target);
         bool placed = false;
         if (!onDisk) {
             // Nothing stands there as far as the pass knows; should an entry have come
             // meanwhile, it is left alone.
-            placed = commitTemporary(copy, job.target, false);
+            placed = commitTemporary(copy, job.target, false, &why);
         } else if (*onDisk == name) {
-            placed = commitTemporary(copy, job.target);
+            placed = commitTemporary(copy, job.target, true, &why);
         } else if (onDisk->empty() || leftHoldsSpelling(job.source, *onDisk)) {
-            placed = commitTemporary(copy, job.target, false) && nameOnDisk(job.target) == name;
+            placed = commitTemporary(copy, job.target, false, &why) && nameOnDisk(job.target) == name;
+            if (!placed) why = fillIn(kReasonSpellingHeld, {folderPart(job.target) + (onDisk->empty() ? name : *onDisk)});
         } else {
             std::string other = folderPart(job.target) + *onDisk;
-            placed = commitTemporary(copy, other) && respell(other, job.target);
+            placed = commitTemporary(copy, other, true, &why);
+            if (placed && !respell(other, job.target)) {
+                placed = false;
+                why = fillIn(kReasonNotRespelled, {other, lastErrorReason()});
+            }
         }
         if (placed) names_.placed(job.target, onDisk, copy.folder);
         return placed;
@@ -338,18 +406,24 @@ public:
     void run() {
         std::vector<RowState> rows = context_.leftList.allRows();
         int count = int(rows.size());
+        if (context_.progress) context_.progress->begin(count);
         std::deque<std::size_t> inFlight;
         int nextToPlan = 0;
         for (int row = 0; row < count && !context_.isAbandoned(); ++row) {
             for (; nextToPlan < count && nextToPlan <= row + kRowsAhead; ++nextToPlan) {
                 inFlight.push_back(workers_.submit(plan(rows[nextToPlan].text)));
             }
-            RowJob::Outcome outcome = workers_.take(inFlight.front());
+            RowOutcome outcome = workers_.take(inFlight.front());
             inFlight.pop_front();
-            if (outcome != RowJob::keepText) result(row, (outcome == RowJob::ok ? kResultOk : kResultNo).c_str());
+            if (outcome.outcome == RowJob::no) ++failedRows_;
+            if (outcome.outcome == RowJob::ok) result(row, kResultOk.c_str(), {});
+            if (outcome.outcome == RowJob::no) result(row, kResultNo.c_str(), std::move(outcome.reason));
+            if (context_.progress) context_.progress->done.store(row + 1, std::memory_order_relaxed);
         }
         sendResults();
     }
+
+    std::size_t failedRows() const { return failedRows_; }
 
 private:
     // The roots are read as they are when the row is planned, so that an edit made while the
@@ -373,8 +447,8 @@ private:
         return job;
     }
 
-    void result(int row, const char* text) {
-        pending_.push_back({row, text});
+    void result(int row, const char* text, std::string reason) {
+        pending_.push_back({row, text, std::move(reason)});
         if (pending_.size() >= kResultBatch || GetTickCount64() - lastSent_ >= kResultIntervalMs) sendResults();
     }
 
@@ -391,6 +465,7 @@ private:
     RootScope leftScope_, rightScope_;
     std::vector<RowResult> pending_;
     ULONGLONG lastSent_ = GetTickCount64();
+    std::size_t failedRows_ = 0;
 };
 
 }  // namespace
@@ -403,14 +478,16 @@ void copyLeftToRight(PassContext& context) {
         if (!context.isAbandoned()) context.window.showMessage(kRootsOverlap);
         return;
     }
+    std::size_t failedRows = 0;
     {
         CopyPass pass(context);
         pass.run();
+        failedRows = pass.failedRows();
     }  // copies still under way finish or stop, and unused ones are removed
     if (context.isAbandoned()) return;
     context.window.setTimerPeriod(PassTimer::copy, 0);
     context.caches.leftFiles.clear();
     context.caches.rightFiles.clear();
     context.window.setCaption(kPlainCaption);
-    context.window.showMessage(kCopyDone);
+    context.window.showMessage(withFailedRows(kCopyDone, failedRows));
 }

@@ -12,7 +12,7 @@
 #include "paths.h"
 #include "recycle_bin.h"
 #include "user_texts.h"
-#include "system_error_text.h"
+#include "row_reason.h"
 
 namespace {
 
@@ -133,10 +133,10 @@ public:
         // name whatever the current folder holds).
         std::size_t start = path.find_first_not_of(' ');
         if (start == std::string::npos || !isFullyQualified(std::string_view(path).substr(start))) {
-            return refused(kReasonOutsideRoot);
+            return refused(kReasonDeleteOutsideRoot);
         }
         std::optional<Components> parts = root_.componentsBelow(path);
-        if (!parts) return refused(kReasonOutsideRoot);
+        if (!parts) return refused(kReasonDeleteOutsideRoot);
         if (isBelowRemoved(*parts)) return {Outcome::covered, {}};
         HeldFolder* folder = walk_.folder(*parts, parts->size() - 1);
         if (!folder) return refused(kReasonWayChanged);
@@ -146,9 +146,8 @@ public:
         bool isFolder = (facts->attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
         // A row is a folder's when it ends with "\"; a file row whose name now belongs to a
         // folder is not that folder's row, nor the other way round.
-        if (isFolder != endsWithBackslash(path) || !sameEntry(row.seen, *facts, isFolder)) {
-            return refused(kReasonChanged);
-        }
+        if (isFolder != endsWithBackslash(path)) return refused(isFolder ? kReasonBecameFolder : kReasonBecameFile);
+        if (!sameEntry(row.seen, *facts, isFolder)) return refused(kReasonChanged);
         std::wstring key = joined(*parts, parts->size());
         if (facts->attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
             // A link goes by itself or not at all; the shell might follow it.
@@ -164,7 +163,7 @@ public:
             }
         }
         bool gone = isFolder ? removeFolder(*folder, name, key) : deleteFileIn(*folder, name);
-        if (!gone) return refused(lastErrorOr(kReasonNotRemoved));
+        if (!gone) return refused(fillIn(kReasonNotRemoved, {lastErrorReason()}));
         if (isFolder) removed_.insert(key);
         return {Outcome::ok, {}};
     }
@@ -181,7 +180,7 @@ public:
         std::optional<std::wstring> extended = extendedPath(row.text);
         bool gone = extended && GetFileAttributesW(extended->c_str()) == INVALID_FILE_ATTRIBUTES;
         if (gone) return {Outcome::ok, {}};
-        return refused(planned.kind == Outcome::recycle ? kReasonNotRecycled : kReasonNotRemoved);
+        return refused(planned.kind == Outcome::recycle ? kReasonNotRecycled.str() : fillIn(kReasonNotRemoved, {kReasonGone.str()}));
     }
 
 private:
@@ -206,12 +205,6 @@ private:
             marked = emptied && folder->markForRemoval();
         }  // closed here: a folder marked for removal goes with its last handle
         return marked && !parent.stillHolds(name);
-    }
-
-    static std::string lastErrorOr(const UserText& fallback) {
-        DWORD error = GetLastError();
-        std::string text = error ? systemErrorText(error) : std::string();
-        return text.empty() ? fallback.str() : text;
     }
 
     RootScope root_;
@@ -244,14 +237,16 @@ void deleteCheckedRows(PassContext& context, Side side, const std::string& closi
     pass.recycle();
     std::vector<RowResult> results;
     std::vector<int> gone;
+    std::size_t failed = 0;
     for (auto& [row, outcome] : planned) {
         Outcome settled = pass.settle(rows[row], outcome);
         bool removed = settled.kind == Outcome::ok;
         results.push_back({row, removed ? kResultOk.str() : kResultNo.str(), removed ? std::string() : settled.reason});
         if (removed) gone.push_back(row);
+        if (!removed) ++failed;
     }
     list.setResults(results);
     list.deleteRows(gone);
     if (context.isAbandoned()) return;
-    context.window.showMessage(closingMessage);
+    context.window.showMessage(withFailedRows(closingMessage, failed));
 }

@@ -8,7 +8,7 @@
 #include "md5.h"
 #include "win_handles.h"
 
-std::optional<std::string> digestFile(const std::string& path, const std::atomic<bool>* stop) {
+std::optional<std::string> digestFile(const std::string& path, const std::atomic<bool>* stop, PassProgress* progress) {
     // Other readers are allowed, writers refused: a file being written is not digested half way.
     FileHandle file(openFile(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN));
     if (!file) return std::nullopt;
@@ -22,6 +22,7 @@ std::optional<std::string> digestFile(const std::string& path, const std::atomic
         if (!ReadFile(file.get(), buffer.data(), kChunk, &got, nullptr)) return std::nullopt;
         if (got == 0) break;
         md5Update(context, buffer.data(), got);
+        if (progress) progress->add(got);
     }
     md5Final(context);
     return md5Text(context);

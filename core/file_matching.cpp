@@ -34,7 +34,7 @@ const std::string* digestOf(SideFiles& side, std::size_t i) {
     }
     if (side.stop && side.stop->load(std::memory_order_relaxed)) return nullptr;  // the outcome is not used
     if (side.digestState[i] == kNotDigested) {
-        std::optional<std::string> digest = digestFile(side.pathOf(side.entries[i]), side.stop);
+        std::optional<std::string> digest = digestFile(side.pathOf(side.entries[i]), side.stop, side.progress);
         side.digestState[i] = digest ? kDigested : kUnreadable;
         if (digest) side.digests[i] = std::move(*digest);
     }
@@ -121,6 +121,13 @@ MatchOutcome matchFiles(SideFiles& left, SideFiles& right, const std::atomic<int
                 rightMarked[r] = true;
             }
             if (wanted) leftWanted.push_back(std::uint32_t(i));
+        }
+        PassProgress* progress = left.progress ? left.progress : right.progress;
+        if (progress) {
+            std::uint64_t bytes = 0;
+            for (std::uint32_t i : leftWanted) bytes += std::uint64_t(std::max<std::int64_t>(left.entries[i].size, 0));
+            for (std::uint32_t r : rightWanted) bytes += std::uint64_t(std::max<std::int64_t>(right.entries[r].size, 0));
+            progress->begin(bytes);
         }
         // The right side from its end: while one side opens its many small files the other
         // digests its large ones, rather than both waiting on the system for opens at once.

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "pass_progress.h"
 #include "path_cache.h"
 #include "result_list.h"
 
@@ -38,6 +39,8 @@ struct SideFiles {
     std::vector<std::uint8_t> digestState;
     // When set, digests end early (as unreadable) and the outcome is of no use.
     const std::atomic<bool>* stop = nullptr;
+    // Bytes digested count here, of all the digests the matching will take, when set.
+    PassProgress* progress = nullptr;
     KeyIndex keys;  // the right side's, built by indexKeys (or by matchFiles when not yet)
 
     const std::string& pathOf(const FileEntry& entry) const { return (*paths)[entry.pathIndex]; }

@@ -152,7 +152,8 @@ std::optional<std::string> toAnsi(std::wstring_view text) {
 std::optional<std::wstring> extendedPath(std::string_view path) {
     std::optional<std::wstring> wide = toWide(path);
     if (!wide || wide->empty()) return std::nullopt;
-    std::wstring text = std::move(*wide);
+    std::wstring text;
+    text.swap(*wide);
     // Already in the extended form: read it as the plain absolute path it stands for.
     if (text.starts_with(kExtendedUnc)) {
         text = L"\\\\" + text.substr(kExtendedUnc.size());

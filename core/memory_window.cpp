@@ -47,7 +47,10 @@ void MemoryList::setCellText(int row, int column, const std::string& text) {
     std::lock_guard lock(mutex_);
     if (!exists(row)) return;
     if (column == 0) rows_[row].text = text;
-    if (column == 1) rows_[row].result = text;
+    if (column == 1) {
+        rows_[row].result = text;
+        rows_[row].reason.clear();  // a reason belongs to the result it came with
+    }
 }
 
 int MemoryList::checkState(int row) {

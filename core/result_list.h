@@ -64,7 +64,8 @@ public:
     // Bulk forms for passes over many rows; lists that can do them in one update override them.
     // Every row, top to bottom.
     virtual std::vector<RowState> allRows();
-    // Column 1 of each named row; rows that do not exist are passed over.
+    // Column 1 of each named row, with why it reads "no"; rows that do not exist are passed
+    // over.
     virtual void setResults(const std::vector<RowResult>& results);
     // Removes the rows named in ascending order; later rows move up.
     virtual void deleteRows(const std::vector<int>& ascendingRows);

@@ -4,6 +4,8 @@
 
 #include "file_system.h"
 #include "paths.h"
+#include "user_texts.h"
+#include "row_reason.h"
 #include "win_handles.h"
 
 namespace {
@@ -82,15 +84,30 @@ bool keepSourceAttributes(const TemporaryCopy& copy) {
     return SetFileInformationByHandle(copy.file.get(), FileBasicInfo, &change, sizeof change) == TRUE;
 }
 
+// A target of these attributes is never replaced: checked here because some systems (Wine as
+// root) would replace a read-only file.
+std::string attributeRefusal(DWORD attributes) {
+    if (attributes == INVALID_FILE_ATTRIBUTES) return {};
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return kReasonTargetIsFolder;
+    if (attributes & FILE_ATTRIBUTE_READONLY) return kReasonTargetReadOnly;
+    return {};
+}
+
+void tell(std::string* why, std::string text) {
+    if (why) *why = std::move(text);
+}
+
 }  // namespace
 
-bool mayReplace(const std::string& source, const std::string& target) {
+std::string replaceRefusal(const std::string& source, const std::string& target) {
     DWORD attributes = attributesOf(target);
-    if (attributes == INVALID_FILE_ATTRIBUTES) return true;
-    // Checked here because some systems (Wine as root) would replace a read-only file.
-    if (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) return false;
-    return !sameFile(source, target);
+    if (attributes == INVALID_FILE_ATTRIBUTES) return {};
+    std::string refusal = attributeRefusal(attributes);
+    if (refusal.empty() && sameFile(source, target)) refusal = kReasonTargetIsSource.str();
+    return refusal;
 }
+
+bool mayReplace(const std::string& source, const std::string& target) { return replaceRefusal(source, target).empty(); }
 
 void dropTemporary(TemporaryCopy& copy) {
     if (copy.file) {
@@ -110,25 +127,43 @@ void dropTemporary(TemporaryCopy& copy) {
 }
 
 std::optional<TemporaryCopy> copyToTemporary(const std::string& source, const std::string& target,
-                                             const std::atomic<bool>* stop, TargetKnown known, HANDLE targetFolder) {
+                                             const std::atomic<bool>* stop, TargetKnown known, HANDLE targetFolder,
+                                             std::string* why) {
     // Looking up a name that does not exist reads its whole folder under Wine.
-    if (known == TargetKnown::maybe && !mayReplace(source, target)) return std::nullopt;
+    if (known == TargetKnown::maybe) {
+        std::string refusal = replaceRefusal(source, target);
+        if (!refusal.empty()) {
+            tell(why, std::move(refusal));
+            return std::nullopt;
+        }
+    }
     FileHandle from = openFile(source, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN);
     // The basic facts alone: the full record also asks for the volume's serial number, which
     // Wine fetches from another process for every file.
     FILE_BASIC_INFO info;
-    if (!from || !GetFileInformationByHandleEx(from.get(), FileBasicInfo, &info, sizeof info)) return std::nullopt;
-    if (info.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) return std::nullopt;
+    if (!from || !GetFileInformationByHandleEx(from.get(), FileBasicInfo, &info, sizeof info)) {
+        tell(why, fillIn(kReasonSourceUnreadable, {lastErrorReason()}));
+        return std::nullopt;
+    }
+    if (info.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        tell(why, kReasonBecameFolder);
+        return std::nullopt;
+    }
 
     TemporaryCopy copy{{}, {}, fileTimeOf(info.LastWriteTime), fileTimeOf(info.LastAccessTime),
                        info.FileAttributes & kKeptAttributes, targetFolder};
     copy.file = createTemporaryBeside(target, targetFolder, copy.path);
-    if (!copy.file) return std::nullopt;
+    if (!copy.file) {
+        tell(why, fillIn(kReasonTemporaryNotMade, {lastErrorReason()}));
+        return std::nullopt;
+    }
     // The new content reaches the disk before it may take the target's name, so that even a
     // power cut leaves the old file or the whole new one.
     bool written = copyContent(from.get(), copy.file.get(), stop) && setTimes(copy.file.get(), copy) &&
                    FlushFileBuffers(copy.file.get()) && keepSourceAttributes(copy);
     if (!written) {
+        bool stopped = stop && stop->load(std::memory_order_relaxed);
+        tell(why, stopped ? kReasonCopyStopped.str() : fillIn(kReasonCopyFailed, {lastErrorReason()}));
         dropTemporary(copy);
         return std::nullopt;
     }
@@ -149,7 +184,7 @@ DWORD attributesInFolder(HANDLE folder, const std::wstring& name) {
 
 }  // namespace
 
-bool commitTemporary(TemporaryCopy& copy, const std::string& target, bool replace) {
+bool commitTemporary(TemporaryCopy& copy, const std::string& target, bool replace, std::string* why) {
     std::optional<std::wstring> name = copy.folder ? toWide(namePart(target)) : std::optional<std::wstring>();
     if (copy.folder && !name) {
         dropTemporary(copy);
@@ -159,13 +194,18 @@ bool commitTemporary(TemporaryCopy& copy, const std::string& target, bool replac
     DWORD attributes = !replace ? INVALID_FILE_ATTRIBUTES
                        : copy.folder ? attributesInFolder(copy.folder, *name)
                                      : attributesOf(target);
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))) {
+    std::string refusal = attributeRefusal(attributes);
+    if (!refusal.empty()) {
+        tell(why, std::move(refusal));
         dropTemporary(copy);  // the target became one that may not be replaced
         return false;
     }
     bool renamed = copy.folder ? renameOpenFileIn(copy.file.get(), copy.folder, *name, replace)
                                : renameOpenFile(copy.file.get(), target, replace);
     if (!renamed) {
+        DWORD error = GetLastError();
+        bool arrived = !replace && (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS);
+        tell(why, arrived ? kReasonEntryArrived.str() : fillIn(kReasonNotPlaced, {systemReason(error)}));
         dropTemporary(copy);
         return false;
     }

@@ -35,20 +35,25 @@ enum class TargetKnown {
 // read-only, a folder nor the source itself. Looking opens the target, and an open file
 // cannot be replaced meanwhile.
 bool mayReplace(const std::string& source, const std::string& target);
+// The same, told as why not: empty when the copy may take the target's place.
+std::string replaceRefusal(const std::string& source, const std::string& target);
 
 // The first half: the source copied to a temporary name no entry had, in the target's folder,
 // and flushed to disk. Nothing when the target may not be replaced (read-only, a folder, the
 // source itself), the copy fails, or stop is set (checked between blocks); no partial
-// temporary file is left then.
+// temporary file is left then, and why (when given) tells the reason.
 std::optional<TemporaryCopy> copyToTemporary(const std::string& source, const std::string& target,
                                              const std::atomic<bool>* stop = nullptr,
-                                             TargetKnown known = TargetKnown::maybe, HANDLE targetFolder = nullptr);
+                                             TargetKnown known = TargetKnown::maybe, HANDLE targetFolder = nullptr,
+                                             std::string* why = nullptr);
 
 // The second half: the temporary copy renamed over the target, which then carries the
 // source's last-write time even where the rename changed it. On failure the temporary file
 // is removed and the target left as it was. Without replace an existing target is never
-// touched: the commit then fails.
-bool commitTemporary(TemporaryCopy& copy, const std::string& target, bool replace = true);
+// touched: the commit then fails. why (when given) tells the reason of a failure.
+bool commitTemporary(TemporaryCopy& copy, const std::string& target, bool replace = true, std::string* why = nullptr);
+
+// Why a commit without replace failed when an entry had come to the target's name.
 
 // Drops a temporary copy that will not be used.
 void dropTemporary(TemporaryCopy& copy);

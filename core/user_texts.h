@@ -84,14 +84,37 @@ inline const UserText kWorkerFailed{"无法启动后台线程！"};
 inline const UserText kResultOk{"ok"};
 inline const UserText kResultNo{"no"};
 
-// Why a row reads "no", where no system error says it.
-inline const UserText kReasonOutsideRoot{"不在这一边的目录之下"};
-inline const UserText kReasonWayChanged{"路径上的文件夹已不是对比时的文件夹（或是链接）"};
-inline const UserText kReasonGone{"已不存在"};
-inline const UserText kReasonChanged{"对比之后已被改变或替换"};
-inline const UserText kReasonLinkStays{"链接无法单独删除，链接指向的内容未动"};
-inline const UserText kReasonNotRemoved{"未能删除"};
-inline const UserText kReasonNotRecycled{"未能移到回收站"};
+// The line a copy's or a delete's closing message gains when some rows read "no".
+inline const UserText kFailedRows{"其中%1行为 no，鼠标停在该行上可看原因。"};
+
+// Why a row reads "no" (shown as the row's tip); %1 a path, %2 the system's words.
+inline const UserText kSystemError{"系统错误 %1"};
+inline const UserText kReasonGone{"比较之后，该条目已不在原处。"};
+inline const UserText kReasonBecameFolder{"比较之后，该文件已变成文件夹。"};
+inline const UserText kReasonBecameFile{"比较之后，该文件夹已变成文件。"};
+inline const UserText kReasonChanged{"比较之后，该条目已被改变或替换，不删除。"};
+inline const UserText kReasonDeleteOutsideRoot{"该行不在所在一侧的根文件夹之下，不删除。"};
+inline const UserText kReasonWayChanged{"路径上的文件夹已不是比较时的文件夹，或是一个链接，不删除。"};
+inline const UserText kReasonLinkStays{"链接无法单独删除；链接指向的内容未动。"};
+inline const UserText kReasonNotRemoved{"无法删除：%1"};
+inline const UserText kReasonNotRecycled{"未能移到回收站。"};
+inline const UserText kReasonCopyOutsideRoot{"该行或其目标不在所在一侧的根文件夹之下，不复制。"};
+inline const UserText kReasonEntryUnreadable{"无法读取该条目：%1"};
+inline const UserText kReasonCopyStopped{"复制已中止。"};
+inline const UserText kReasonCopyFailed{"复制失败：%1"};
+inline const UserText kReasonSourceUnreadable{"无法读取源文件：%1"};
+inline const UserText kReasonTemporaryNotMade{"无法在目标文件夹中建立文件：%1"};
+inline const UserText kReasonNotPlaced{"无法把复制好的文件放到目标位置：%1"};
+inline const UserText kReasonEntryArrived{"目标位置上已有一个条目（比较之后才出现），未替换它。"};
+inline const UserText kReasonTargetIsFolder{"目标位置上是一个文件夹。"};
+inline const UserText kReasonTargetReadOnly{"目标文件是只读的，未替换它。"};
+inline const UserText kReasonTargetIsSource{"目标就是源文件本身。"};
+inline const UserText kReasonSpellingHeld{"该名称已被另一种大小写拼法的条目占用：%1"};
+inline const UserText kReasonThroughLink{"目标位于一个文件夹链接之后，不经由链接写入：%1"};
+inline const UserText kReasonFileWhereFolder{"文件夹的位置上已有一个同名文件：%1"};
+inline const UserText kReasonFolderNotMade{"无法建立文件夹 %1：%2"};
+inline const UserText kReasonDriveMissing{"目标所在的驱动器或共享不存在：%1"};
+inline const UserText kReasonNotRespelled{"无法把 %1 改为左边的拼法：%2"};
 
 // A system function the program cannot do without is missing.
 inline const UserText kErrorTitle{"错误"};

@@ -16,6 +16,7 @@
 #include "fat_volume.h"
 #include "file_system.h"
 #include "memory_window.h"
+#include "row_reason.h"
 #include "temp_tree.h"
 #include "two_trees.h"
 
@@ -274,7 +275,11 @@ TEST_F(Passes, DeleteRemovesExactlyTheCheckedEntriesThatGo) {
     EXPECT_TRUE(exists(kept));
     EXPECT_EQ(leftList.names(), Rows{file});  // the other list never changes
     EXPECT_EQ(results(leftList), Rows{""});
-    EXPECT_EQ(window.messages, Rows{kDeleteRightDone});
+    // The two rows that read "no" are counted below the message; the list keeps their reasons.
+    EXPECT_EQ(window.messages, Rows{std::string(kDeleteRightDone) + "\r\n" + failedRowsLine(2)});
+    EXPECT_EQ(rightList.allRows()[0].reason, kReasonGone.str());
+    EXPECT_FALSE(rightList.allRows()[1].reason.empty());
+    EXPECT_TRUE(rightList.allRows()[2].reason.empty());
     setReadOnly(ro, false);
 }
 

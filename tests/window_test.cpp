@@ -23,6 +23,7 @@
 #include "main_window.h"
 #include "memory_window.h"
 #include "pass_roots.h"
+#include "row_reason.h"
 #include "temp_tree.h"
 #include "two_trees.h"
 
@@ -537,7 +538,7 @@ TEST_F(LongPass, WindowPaintsButTakesNoInputDuringADelete) {
     EXPECT_LT(app.leftList.rowCount(), rows);
     EXPECT_EQ(columnOf(app.leftList, 1), Rows(app.leftList.rowCount(), "no"));
     EXPECT_FALSE(exists(left + "many"));
-    EXPECT_EQ(gui.messages.texts(), (Rows{kCompareDone, kDeleteLeftDone}));
+    EXPECT_EQ(gui.messages.texts(), (Rows{kCompareDone, withFailedRows(kDeleteLeftDone, app.leftList.rowCount())}));
 }
 
 TEST_F(LongPass, ClosingDuringAComparisonNeitherCrashesNorHangs) {

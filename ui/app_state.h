@@ -12,8 +12,10 @@
 #include "caption_animation.h"
 #include "cell_colours.h"
 #include "dpi_scale.h"
+#include "pass_progress.h"
 #include "path_cache.h"
 #include "user_texts.h"
+#include "taskbar_progress.h"
 #include "win_handles.h"
 #include "window_bridge.h"
 #include "window_list.h"
@@ -55,6 +57,12 @@ struct AppState {
     bool windowLocked = false;  // disabled for a delete until its pass has ended
     std::string captionBeforePass;  // put back when a pass cannot run
     std::atomic<bool> closing{false};
+
+    // The control that had the focus before a pass or a message box took it away.
+    HWND savedFocus = nullptr;
+    // How far the running pass has come, and the taskbar button that shows it.
+    PassProgress progress;
+    TaskbarProgress taskbar;
 };
 
 // The state attached to the main window.

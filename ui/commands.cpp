@@ -4,10 +4,12 @@
 #include <system_error>
 
 #include "app_state.h"
+#include "busy_feedback.h"
 #include "compare_pass.h"
 #include "control_ids.h"
 #include "copy_pass.h"
 #include "delete_pass.h"
+#include "keyboard_focus.h"
 
 namespace {
 
@@ -19,7 +21,7 @@ struct WorkerJob {
 DWORD WINAPI workerMain(void* parameter) {
     std::unique_ptr<WorkerJob> job(static_cast<WorkerJob*>(parameter));
     AppState& app = *job->app;
-    PassContext context{app.window, app.leftList, app.rightList, app.caches, &app.closing};
+    PassContext context{app.window, app.leftList, app.rightList, app.caches, &app.closing, &app.progress};
     bool threadFailed = false;
     try {
         job->pass(context);
@@ -63,7 +65,9 @@ bool startWorker(AppState& app, std::optional<PassTimer> timer, std::function<vo
     app.worker = std::move(thread);
     app.passRunning = true;
     app.copyRunning = timer == PassTimer::copy;
+    rememberFocus(app);  // disabling the focused button would leave the focus nowhere
     enablePassCommands(app, false);
+    beginBusy(app);
     return true;
 }
 
@@ -78,8 +82,12 @@ void onPassFinished(AppState& app, bool threadFailed) {
         app.windowLocked = false;
         EnableWindow(app.controls.窗口, TRUE);
     }
+    endBusy(app);
     if (threadFailed) reportNotStarted(app, timer);
-    if (!app.closing) enablePassCommands(app, true);
+    if (!app.closing) {
+        enablePassCommands(app, true);
+        if (GetActiveWindow() == app.controls.窗口) restoreFocus(app);
+    }
 }
 
 void startComparison(AppState& app) {
@@ -116,6 +124,7 @@ namespace {
 // runs on a worker so that the window keeps painting and answering meanwhile.
 void startDelete(AppState& app, Side side, const UserText& closingMessage) {
     if (!commandsAvailable(app)) return;
+    rememberFocus(app);
     EnableWindow(app.controls.窗口, FALSE);
     app.windowLocked = true;
     startWorker(app, std::nullopt, [side, &closingMessage](PassContext& context) {

@@ -32,4 +32,5 @@ enum MenuId : UINT { kMenuCheckAll = 701, kMenuSeparatorItem = 702, kMenuInvert 
 enum AppMessage : UINT {
     kRunOnWindowThread = WM_APP + 1,  // lParam: std::function<void()>*; run and return
     kPassFinished = WM_APP + 2,       // the worker has ended; wParam: 1 when a thread of the pass could not start
+    kAttachTaskbar = WM_APP + 3,      // the window is shown: ask the shell for its taskbar button
 };

@@ -18,6 +18,13 @@ BYTE systemCharset() {
     return BYTE(info.ciCharset);
 }
 
+DpiScale DpiScale::fittedTo(int widthAt96, int heightAt96, int roomWidth, int roomHeight) const {
+    constexpr int kSmallest = 24;  // a quarter of the design: below that nothing is legible anyway
+    int dpi = dpi_;
+    while (dpi > kSmallest && (MulDiv(widthAt96, dpi, 96) > roomWidth || MulDiv(heightAt96, dpi, 96) > roomHeight)) --dpi;
+    return DpiScale(dpi);
+}
+
 HFONT controlFont(const DpiScale& scale, OwnedFont& owned) {
     auto stock = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
     owned.reset();

@@ -14,6 +14,9 @@ public:
 
     int dpi() const { return dpi_; }
     int operator()(int pixelsAt96) const { return MulDiv(pixelsAt96, dpi_, 96); }
+    // The largest scale, not above this one, at which something of the given size at 96 DPI
+    // fits into the room; this one itself when it fits.
+    DpiScale fittedTo(int widthAt96, int heightAt96, int roomWidth, int roomHeight) const;
 
 private:
     int dpi_;

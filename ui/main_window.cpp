@@ -5,11 +5,13 @@
 #include <algorithm>
 
 #include "app_state.h"
+#include "busy_feedback.h"
 #include "commands.h"
 #include "control_ids.h"
 #include "controls.h"
 #include "dpi_scale.h"
 #include "drop_targets.h"
+#include "keyboard_focus.h"
 #include "root_folder.h"
 #include "selection_menu.h"
 #include "ui_thread.h"
@@ -51,6 +53,9 @@ LRESULT onNotify(AppState& app, HWND window, UINT message, WPARAM wParam, LPARAM
             case LVN_GETDISPINFOA:
                 list->answerDisplayInfo(*reinterpret_cast<NMLVDISPINFOA*>(lParam));
                 return 0;
+            case LVN_GETINFOTIPA:
+                list->answerInfoTip(*reinterpret_cast<NMLVGETINFOTIPA*>(lParam));
+                return 0;
             case NM_CLICK:
                 list->onClick(*reinterpret_cast<NMITEMACTIVATE*>(lParam));
                 return 0;
@@ -75,7 +80,31 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     }
     AppState* app = appStateOf(window);
     if (!app) return DefWindowProcA(window, message, wParam, lParam);
+    if (message == taskbarButtonCreatedMessage()) {
+        app->taskbar.attach(window);
+        return 0;
+    }
     switch (message) {
+        case kAttachTaskbar:
+            app->taskbar.attach(window);
+            return 0;
+        case WM_SETCURSOR:
+            if (setBusyCursor(*app, lParam)) return TRUE;
+            break;
+        case WM_ACTIVATE:
+            // The focus goes back to the control that had it when the window went inactive
+            // (a message box, another program), not to the bare window.
+            if (LOWORD(wParam) == WA_INACTIVE) {
+                rememberFocus(*app);
+            } else if (!HIWORD(wParam) && restoreFocus(*app)) {
+                return 0;
+            }
+            break;
+        case WM_CONTEXTMENU:
+            // The lists' menu opens from the keyboard in the message loop and from the mouse
+            // on the right click; the control's own request would open it twice.
+            if (listOf(*app, reinterpret_cast<HWND>(wParam))) return 0;
+            break;
         case kRunOnWindowThread:
             return runSentWork(lParam);
         case kPassFinished:
@@ -93,6 +122,7 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         case WM_TIMER:
             if (wParam == kTimer1) onAnimationTick(app->compareAnimation, app->window);
             if (wParam == kTimer2) onAnimationTick(app->copyAnimation, app->window);
+            showProgress(*app);
             return 0;
         case WM_CLOSE:
             app->closing = true;  // a running pass stops at its next safe point
@@ -130,6 +160,12 @@ bool belongsToWindow(HWND candidate, HWND window) {
     return candidate && (candidate == window || IsChild(window, candidate));
 }
 
+RECT workArea() {
+    RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+    return area;
+}
+
 }  // namespace
 
 AppState* appStateOf(HWND window) { return reinterpret_cast<AppState*>(GetWindowLongPtrA(window, GWLP_USERDATA)); }
@@ -141,11 +177,16 @@ HWND createMainWindow(AppState& app, HINSTANCE instance, int showCommand) {
     INITCOMMONCONTROLSEX common{sizeof common, ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&common);
     registerWindowClass(instance);
-    DpiScale scale = DpiScale::ofSystem();
+    // A window that the system DPI would make larger than the work area is scaled down until
+    // it fits, so that every control stays reachable.
+    RECT area = workArea();
+    DpiScale scale = DpiScale::ofSystem().fittedTo(kWindowWidth, kWindowHeight, area.right - area.left, area.bottom - area.top);
     int width = scale(kWindowWidth), height = scale(kWindowHeight);
-    // Centred; a window wider or taller than the screen keeps its caption and left edge on it.
+    // Centred on the screen, and kept inside the work area (clear of a taskbar at its edge).
     int left = std::max(0, (GetSystemMetrics(SM_CXSCREEN) - width) / 2);
     int top = std::max(0, (GetSystemMetrics(SM_CYSCREEN) - height) / 2);
+    left = std::max<int>(area.left, std::min<int>(left, area.right - width));
+    top = std::max<int>(area.top, std::min<int>(top, area.bottom - height));
     HWND window = CreateWindowExA(WS_EX_APPWINDOW | WS_EX_CONTROLPARENT, kWindowClass, kInitialCaption.c_str(), kWindowStyle,
                                   left, top, width, height, nullptr, nullptr, instance, &app);
     if (!window) return nullptr;
@@ -154,6 +195,7 @@ HWND createMainWindow(AppState& app, HINSTANCE instance, int showCommand) {
     ShowWindow(window, showCommand);
     UpdateWindow(window);
     SetFocus(app.controls.编辑框1);
+    PostMessageA(window, kAttachTaskbar, 0, 0);  // once shown, off the path of the first paint
     return window;
 }
 
@@ -164,6 +206,7 @@ void handleMessage(AppState& app, MSG& message) {
         PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
         return;
     }
+    if (window && handleConventionKey(app, message)) return;
     if (window && message.message == WM_KEYDOWN && message.wParam == VK_TAB && belongsToWindow(message.hwnd, window) &&
         !(GetKeyState(VK_CONTROL) & 0x8000)) {
         // Tab and Shift+Tab move through the controls in creation order, edit boxes included.
@@ -186,6 +229,8 @@ void onWindowCreated(AppState& app) { registerDropTargets(app); }
 void onWindowDestroying(AppState& app) {
     app.window.setTimerPeriod(PassTimer::compare, 0);
     app.window.setTimerPeriod(PassTimer::copy, 0);
+    app.taskbar.clear();
+    app.taskbar.detach();
     revokeDropTargets(app);
 }
 

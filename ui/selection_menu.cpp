@@ -21,6 +21,12 @@ ResultList* targetList(AppState& app) {
 }  // namespace
 
 void showSelectionMenu(AppState& app, int side) {
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    showSelectionMenuAt(app, side, {cursor.x + 3, cursor.y + 3});
+}
+
+void showSelectionMenuAt(AppState& app, int side, POINT at) {
     app.menuTarget = side;
     PopupMenu popup;  // built anew from 菜单1's items, destroyed after use
     int count = GetMenuItemCount(app.controls.菜单1);
@@ -29,9 +35,7 @@ void showSelectionMenu(AppState& app, int side) {
         GetMenuStringA(app.controls.菜单1, i, caption, sizeof caption, MF_BYPOSITION);
         AppendMenuA(popup.handle, MF_STRING, GetMenuItemID(app.controls.菜单1, i), caption);
     }
-    POINT cursor{};
-    GetCursorPos(&cursor);
-    TrackPopupMenu(popup.handle, TPM_RIGHTBUTTON, cursor.x + 3, cursor.y + 3, 0, app.controls.窗口, nullptr);
+    TrackPopupMenu(popup.handle, TPM_RIGHTBUTTON, at.x, at.y, 0, app.controls.窗口, nullptr);
 }
 
 void onMenuItem(AppState& app, int id) {

@@ -86,6 +86,7 @@ void WindowList::setCellText(int row, int column, const std::string& text) {
     onWindowThread([&](HWND list) {
         if (row < 0 || row >= int(rows_.size()) || column < 0 || column > 1) return;
         (column == 0 ? rows_[row].text : rows_[row].result) = text;
+        if (column == 1) rows_[row].reason.clear();  // a reason belongs to the result it came with
         redrawRow(list, row);
     });
 }
@@ -179,6 +180,17 @@ void WindowList::answerDisplayInfo(NMLVDISPINFOA& info) {
         info.item.state = (info.item.state & ~LVIS_STATEIMAGEMASK) | INDEXTOSTATEIMAGEMASK(state.checked ? 2 : 1);
         info.item.stateMask |= LVIS_STATEIMAGEMASK;
     }
+}
+
+void WindowList::answerInfoTip(NMLVGETINFOTIPA& tip) {
+    int row = tip.iItem;
+    if (row < 0 || row >= int(rows_.size()) || !tip.pszText || tip.cchTextMax <= 0) return;
+    const RowState& state = rows_[row];
+    if (state.result != "no" || state.reason.empty()) return;
+    // A name too long for its column comes along in full; the reason goes below it.
+    std::string text = state.reason;
+    if (!(tip.dwFlags & LVGIT_UNFOLDED) && tip.pszText[0]) text = std::string(tip.pszText) + "\r\n" + text;
+    lstrcpynA(tip.pszText, text.c_str(), tip.cchTextMax);
 }
 
 void WindowList::toggleCheck(HWND list, int row) {

@@ -33,6 +33,9 @@ public:
 
     // On the window thread: the control asks for a cell's text or a row's check box.
     void answerDisplayInfo(NMLVDISPINFOA& info);
+    // On the window thread: the control asks for a row's info tip; a row that reads "no"
+    // tells why.
+    void answerInfoTip(NMLVGETINFOTIPA& tip);
     // On the window thread: the user clicked or pressed a key in the control.
     void onClick(const NMITEMACTIVATE& click);
     void onKeyDown(const NMLVKEYDOWN& key);

@@ -1,0 +1,41 @@
+#include "row_reason.h"
+
+#include <memory>
+
+#include "user_texts.h"
+
+namespace {
+
+struct LocalFreeDeleter {
+    void operator()(char* text) const { LocalFree(text); }
+};
+
+}  // namespace
+
+std::string systemReason(DWORD error) {
+    char* raw = nullptr;
+    DWORD length = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                  nullptr, error, 0, reinterpret_cast<char*>(&raw), 0, nullptr);
+    std::unique_ptr<char, LocalFreeDeleter> owned(raw);
+    std::string text = length && raw ? std::string(raw, length) : std::string();
+    // One line in a tooltip: the system's texts end with a line break, some hold several.
+    for (char& c : text) {
+        if (c == '\r' || c == '\n') c = ' ';
+    }
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    std::string number = std::to_string(error);
+    if (text.empty()) return fillIn(kSystemError, {number});
+    text += " (";
+    text += number;
+    text += ')';
+    return text;
+}
+
+std::string failedRowsLine(std::size_t count) {
+    if (count == 0) return {};
+    return fillIn(kFailedRows, {std::to_string(count)});
+}
+
+std::string withFailedRows(const std::string& message, std::size_t count) {
+    return count == 0 ? message : message + "\r\n" + failedRowsLine(count);
+}

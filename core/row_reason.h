@@ -1,0 +1,21 @@
+#pragma once
+// Why a row reads "no": the system's own words where a system call failed, the program's
+// otherwise; and the line a closing message gains when some rows read "no".
+#include <windows.h>
+
+#include <cstddef>
+#include <string>
+
+// The system's text for an error code, on one line (FormatMessage); its number when the
+// system has no text for it.
+std::string systemReason(DWORD error);
+
+// The same for GetLastError(), read at once.
+inline std::string lastErrorReason() { return systemReason(GetLastError()); }
+
+// The line below a copy's or a delete's closing message when count rows read "no"; empty
+// for 0, so that a pass where every row reads "ok" closes with its message alone.
+std::string failedRowsLine(std::size_t count);
+
+// The closing message with that line below it, when there is one.
+std::string withFailedRows(const std::string& message, std::size_t count);
