@@ -33,7 +33,9 @@ void emptyFolder(const std::wstring& folder, const std::atomic<bool>* stop) {
     };
     std::vector<Entry> entries;
     for (FolderListing listing(folder); listing.next();) {
-        entries.push_back({childPath(folder, listing.wideName()), listing.attributes()});
+        // A name no path reaches stays (and with it the folder): its spelling names another entry.
+        std::optional<std::wstring> path = pathReaching(folder, listing.wideName());
+        if (path) entries.push_back({std::move(*path), listing.attributes()});
     }
     for (const Entry& entry : entries) {
         if (stop && stop->load(std::memory_order_relaxed)) return;

@@ -2,6 +2,7 @@
 
 #include <winternl.h>
 
+#include <cwchar>
 #include <vector>
 
 namespace {
@@ -360,5 +361,32 @@ bool FolderListing::next() {
 FileFacts FolderListing::facts() const { return factsFrom(data_); }
 
 bool FolderListing::ansiName(std::string& name) const {
-    return shortTextToAnsi(data_.cFileName, name);  // a find name is never too long for it
+    // A find name is never too long for the short conversion.
+    return spellableName(data_.cFileName) && shortTextToAnsi(data_.cFileName, name);
+}
+
+bool spellableName(std::wstring_view name) {
+    constexpr std::wstring_view kReserved = L"\\/:*?\"<>|";
+    for (wchar_t c : name) {
+        if (c < L' ' || kReserved.find(c) != std::wstring_view::npos) return false;
+    }
+    return true;
+}
+
+std::optional<std::wstring> pathReaching(const std::wstring& extendedFolder, const wchar_t* name) {
+    if (spellableName(name)) return childPath(extendedFolder, name);
+    // Short names come only with the standard listing, which the walk does without.
+    WIN32_FIND_DATAW data;
+    FindHandle find(FindFirstFileExW(childPath(extendedFolder, L"*").c_str(), FindExInfoStandard, &data,
+                                     FindExSearchNameMatch, nullptr, 0));
+    if (!find) return std::nullopt;
+    while (std::wcscmp(data.cFileName, name) != 0) {
+        if (!FindNextFileW(find.get(), &data)) return std::nullopt;
+    }
+    if (data.cAlternateFileName[0] == L'\0' || !spellableName(data.cAlternateFileName)) return std::nullopt;
+    std::wstring path = childPath(extendedFolder, data.cAlternateFileName);
+    WIN32_FIND_DATAW found;
+    FindHandle check(FindFirstFileExW(path.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0));
+    if (!check || std::wcscmp(found.cFileName, name) != 0) return std::nullopt;
+    return path;
 }
