@@ -80,7 +80,8 @@ SideFiles describeSide(PassContext& context, SideState& state) {
     if (!state.root.usable) return describeFiles(kNoFiles, {}, 0);
     SideFiles files = describeFiles(state.cache->files, state.scan.facts, state.root.text.size());
     files.stop = context.abandoned;
-    files.twoSecondTimes = keepsTwoSecondTimes(state.root.text);
+    // Read from the times first: on most trees the first file's fraction of a second settles it.
+    files.twoSecondTimes = timesShowTwoSeconds(state.scan.facts) || keepsTwoSecondTimes(state.root.text);
     std::vector<FileFacts>().swap(state.scan.facts);
     return files;
 }

@@ -47,6 +47,12 @@ std::optional<TemporaryCopy> copyToTemporary(const std::string& source, const st
 // touched: the commit then fails.
 bool commitTemporary(TemporaryCopy& copy, const std::string& target, bool replace = true);
 
+// Sets a copy's times on its open file: SetFileTime, or in tests one standing in for a volume
+// that stores times its own way. Returns the one it replaces.
+using TimeSetter = BOOL(WINAPI*)(HANDLE file, const FILETIME* created, const FILETIME* accessed,
+                                 const FILETIME* written);
+TimeSetter replaceTimeSetter(TimeSetter setter);
+
 // Drops a temporary copy that will not be used.
 void dropTemporary(TemporaryCopy& copy);
 
