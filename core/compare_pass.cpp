@@ -1,5 +1,6 @@
 #include "compare_pass.h"
 
+#include <memory>
 #include <thread>
 #include <unordered_set>
 
@@ -22,31 +23,58 @@ struct SideState {
     PassRoot root;
     PathCache* cache;
     TreeScan scan;  // facts index for index with the cache's files; the tree's folders now
+    std::unique_ptr<FreshFacts> fresh;  // when the cached files are described afresh
+    std::unique_ptr<TreeWalk> walk;
+    bool filling = false;  // the cache is filled by this pass
     // The folders below the root, folded (index for index with scan.folders), and as a set.
     std::vector<std::wstring> foldedFolders;
     std::unordered_set<std::wstring> foldedSet;
+    // Folders whose entries could not be listed, below the root and folded ("" the root).
+    std::vector<std::wstring> unreadable;
     SideFiles files;
 };
 
 SideState sideOf(PassContext& context, Side side) {
-    SideState state{side, readPassRoot(context.window, side), nullptr, {}, {}, {}, {}};
+    SideState state{side, readPassRoot(context.window, side), nullptr, {}, {}, {}, false, {}, {}, {}, {}};
     state.cache = side == Side::left ? &context.caches.leftFiles : &context.caches.rightFiles;
     return state;
 }
 
 // A side contributes files only when its root names an existing folder. Its cache is filled
-// again when empty or when it was filled from another root, and its label then shows the
-// count at once; otherwise the cached files are described afresh. Either way one walk of the
-// tree gives the details and the folders.
-void prepareSide(PassContext& context, SideState& state) {
-    PathCache& cache = *state.cache;
+// again when empty or when it was filled from another root; otherwise the cached files are
+// described afresh. Either way one walk of the tree gives the details and the folders; this
+// is its first step, the tree's own folders.
+void walkSide(PassContext& context, SideState& state) {
     if (!state.root.usable) return;
+    PathCache& cache = *state.cache;
+    FileVisitor visitor;
     if (cache.empty() || cache.root != state.root.text) {
-        state.scan = cache.fill(state.root.text, context.abandoned);
-        if (!state.scan.stopped) context.window.setCountLabel(state.side, fileCountLabel(cache.files.size()));
+        state.filling = true;
+        visitor = collectInto(state.scan);
     } else {
-        state.scan = factsAfresh(cache.files, state.root.text, context.abandoned);
+        state.fresh = std::make_unique<FreshFacts>(cache.files);
+        visitor = state.fresh->visitor();
     }
+    state.walk = std::make_unique<TreeWalk>(state.root.text, state.scan, std::move(visitor), context.abandoned);
+    state.walk->walkOwnFolders();
+}
+
+// After the whole walk: the cache takes the files (its label shows the count at once), or the
+// cached files take their fresh facts.
+void settleCache(PassContext& context, SideState& state) {
+    if (!state.walk) return;
+    PathCache& cache = *state.cache;
+    if (!state.filling) {
+        state.scan.facts = state.fresh->take();
+        return;
+    }
+    if (state.scan.stopped) {
+        cache.clear();  // never keep half a tree
+        return;
+    }
+    cache.files = std::move(state.scan.files);
+    cache.root = state.root.text;
+    context.window.setCountLabel(state.side, fileCountLabel(cache.files.size()));
 }
 
 // A side's folders below its root, folded as the file system compares names, so that a
@@ -63,17 +91,10 @@ void foldFolders(SideState& state) {
         state.foldedFolders.push_back(foldedBelowRoot(folder, state.root.text.size()));
     }
     state.foldedSet = std::unordered_set<std::wstring>(state.foldedFolders.begin(), state.foldedFolders.end());
-}
-
-void appendOneSided(PassContext& context, const SideState& from, const SideState& to) {
-    std::vector<std::string> rows;
-    for (std::size_t i = 0; i < from.foldedFolders.size(); ++i) {
-        if (!to.foldedSet.contains(from.foldedFolders[i])) rows.push_back(from.scan.folders[i]);
+    state.unreadable.clear();
+    for (const std::string& folder : state.scan.unreadable) {
+        state.unreadable.push_back(foldedBelowRoot(folder, state.root.text.size()));
     }
-    if (rows.empty()) return;
-    int first = context.list(from.side).appendRows(rows);
-    if (first < 0) return;
-    context.window.setCellColours(from.side, first, int(rows.size()), 0, kOneSidedText, kOneSidedBack);
 }
 
 SideFiles describeSide(PassContext& context, SideState& state) {
@@ -86,14 +107,64 @@ SideFiles describeSide(PassContext& context, SideState& state) {
     return files;
 }
 
-// All a side needs before the two are matched, on the thread that scans it, so that a side
-// done early goes on while the other is still being scanned.
-void prepareAndDescribe(PassContext& context, SideState& state) {
-    prepareSide(context, state);
+// What a side needs once its walk is whole, before the two are matched.
+void describeWalked(PassContext& context, SideState& state) {
+    settleCache(context, state);
     if (context.isAbandoned()) return;
     foldFolders(state);
     state.files = describeSide(context, state);
     if (state.side == Side::right) indexKeys(state.files);
+}
+
+// The first step of a side's walk and, when it met no folder link, all the rest, on the
+// thread that walks it: a side done early goes on while the other is still being walked.
+void walkAndDescribe(PassContext& context, SideState& state) {
+    walkSide(context, state);
+    if (context.isAbandoned() || (state.walk && state.walk->hasLinks())) return;
+    describeWalked(context, state);
+}
+
+// Whether a path (below its side's root) lies in a folder that the other side could not list:
+// what stands there cannot be compared, so it is never offered for copying or deleting.
+class UnreadableOnOtherSide {
+public:
+    UnreadableOnOtherSide(const SideState& self, const SideState& other)
+        : rootLength_(self.root.text.size()), folders_(other.unreadable.begin(), other.unreadable.end()) {}
+
+    bool holds(const std::string& path) const {
+        if (folders_.empty()) return false;
+        if (folders_.contains(std::wstring())) return true;  // the other root itself
+        std::wstring below = foldedName(toWide(std::string_view(path).substr(rootLength_)).value_or(std::wstring()));
+        for (std::size_t slash = below.find(L'\\'); slash != std::wstring::npos; slash = below.find(L'\\', slash + 1)) {
+            if (folders_.contains(below.substr(0, slash + 1))) return true;
+        }
+        return false;
+    }
+
+private:
+    std::size_t rootLength_;
+    std::unordered_set<std::wstring> folders_;
+};
+
+void appendOneSided(PassContext& context, const SideState& from, const SideState& to) {
+    UnreadableOnOtherSide unreadable(from, to);
+    std::vector<ListedRow> rows;
+    for (std::size_t i = 0; i < from.foldedFolders.size(); ++i) {
+        if (to.foldedSet.contains(from.foldedFolders[i])) continue;
+        const std::string& folder = from.scan.folders[i];
+        if (unreadable.holds(folder)) continue;
+        rows.push_back({folder, SeenEntry{true, true, 0, 0, from.scan.folderIndexes[i]}});
+    }
+    if (rows.empty()) return;
+    int first = context.list(from.side).appendListed(rows);
+    if (first < 0) return;
+    context.window.setCellColours(from.side, first, int(rows.size()), 0, kOneSidedText, kOneSidedBack);
+}
+
+void appendFiles(PassContext& context, const SideState& from, const SideState& to, std::vector<ListedRow>& rows) {
+    UnreadableOnOtherSide unreadable(from, to);
+    std::erase_if(rows, [&](const ListedRow& row) { return unreadable.holds(row.text); });
+    if (!rows.empty()) context.list(from.side).appendListed(rows);
 }
 
 std::string closingMessage(PassContext& context, const SideState& left, const SideState& right) {
@@ -101,7 +172,19 @@ std::string closingMessage(PassContext& context, const SideState& left, const Si
     std::string message = context.leftList.rowCount() == 0 ? kNothingToCopy : kCompareDone;
     std::size_t leftOut = left.scan.leftOut + right.scan.leftOut;
     if (leftOut > 0) message += std::string("\r\n") + leftOutLine(leftOut);
+    std::size_t unreadable = left.scan.unreadable.size() + right.scan.unreadable.size();
+    if (unreadable > 0) message += std::string("\r\n") + unreadableLine(unreadable);
+    std::size_t links = left.scan.linksIntoOther + right.scan.linksIntoOther;
+    if (links > 0) message += std::string("\r\n") + linksIntoOtherLine(links);
     return message;
+}
+
+void refuseOverlap(PassContext& context) {
+    // Comparing a tree with a part of itself would list entries whose deletion or copy
+    // reaches the other side's own files.
+    context.window.setTimerPeriod(PassTimer::compare, 0);
+    context.window.setCaption("Vellacor");
+    if (!context.isAbandoned()) context.window.showMessage(kRootsOverlap);
 }
 
 }  // namespace
@@ -110,11 +193,21 @@ std::string leftOutLine(std::size_t count) {
     return "另有" + std::to_string(count) + "项的名称无法用本机的代码页表示，未作比较。";
 }
 
+std::string unreadableLine(std::size_t count) {
+    return std::to_string(count) + "个文件夹无法读取，其中的内容未作比较。";
+}
+
+std::string linksIntoOtherLine(std::size_t count) {
+    return std::to_string(count) + "个文件夹链接通向另一边的目录，未作比较。";
+}
+
 void listOneSidedFolders(PassContext& context) {
     SideState left = sideOf(context, Side::left);
     SideState right = sideOf(context, Side::right);
     left.scan.folders = listSubfolders(left.root.text);
     right.scan.folders = listSubfolders(right.root.text);
+    left.scan.folderIndexes.assign(left.scan.folders.size(), 0);
+    right.scan.folderIndexes.assign(right.scan.folders.size(), 0);
     foldFolders(left);
     foldFolders(right);
     appendOneSided(context, left, right);
@@ -124,18 +217,27 @@ void listOneSidedFolders(PassContext& context) {
 void compareFolders(PassContext& context) {
     SideState left = sideOf(context, Side::left);
     SideState right = sideOf(context, Side::right);
-    if (rootsOverlap(left.root, right.root)) {
-        // Comparing a tree with a part of itself would list entries whose deletion or copy
-        // reaches the other side's own files.
-        context.window.setTimerPeriod(PassTimer::compare, 0);
-        context.window.setCaption("Vellacor");
-        if (!context.isAbandoned()) context.window.showMessage(kRootsOverlap);
-        return;
-    }
+    if (rootsOverlap(left.root, right.root)) return refuseOverlap(context);
 
-    {  // the two trees are scanned at the same time
-        std::jthread leftWalk([&] { prepareAndDescribe(context, left); });
-        prepareAndDescribe(context, right);
+    {  // the two trees are walked at the same time
+        std::jthread leftWalk([&] { walkAndDescribe(context, left); });
+        walkAndDescribe(context, right);
+    }
+    if (context.isAbandoned()) return;
+    // Roots that share a folder in a way their texts do not show (a link, a drive letter or a
+    // share leading into the other tree) are known only now.
+    if (left.walk && right.walk && left.walk->overlaps(*right.walk)) {
+        if (left.filling) left.cache->clear();
+        if (right.filling) right.cache->clear();
+        return refuseOverlap(context);
+    }
+    rememberRootsApart(context.caches, left.root, right.root);
+    // Folder links are entered only now, each kept out of the other tree, one side after the
+    // other so that neither enters what the other has entered.
+    for (SideState* side : {&left, &right}) {
+        if (!side->walk || !side->walk->hasLinks()) continue;
+        side->walk->enterLinks((side == &left ? right : left).walk.get());
+        describeWalked(context, *side);
     }
     if (context.isAbandoned()) return;
 
@@ -145,8 +247,8 @@ void compareFolders(PassContext& context) {
 
     MatchOutcome outcome = matchFiles(left.files, right.files, context.caches.md5Mode);
     if (context.isAbandoned()) return;
-    if (!outcome.leftUnmatched.empty()) context.leftList.appendRows(outcome.leftUnmatched);
-    if (!outcome.rightUnmatched.empty()) context.rightList.appendRows(outcome.rightUnmatched);
+    appendFiles(context, left, right, outcome.leftUnmatched);
+    appendFiles(context, right, left, outcome.rightUnmatched);
 
     context.window.setTimerPeriod(PassTimer::compare, 0);
     context.window.setCaption("Vellacor");

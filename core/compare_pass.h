@@ -15,6 +15,10 @@ void listOneSidedFolders(PassContext& context);
 
 // The line the closing message ends with when entries were left out for their names.
 std::string leftOutLine(std::size_t count);
+// The lines it ends with when folders could not be listed, and when folder links leading into
+// the other tree were not entered.
+std::string unreadableLine(std::size_t count);
+std::string linksIntoOtherLine(std::size_t count);
 
 // The closing messages of the pass.
 inline constexpr const char* kCompareDone = "完成！";

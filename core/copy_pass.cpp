@@ -36,23 +36,62 @@ bool leftHoldsSpelling(const std::string& leftEntry, const std::string& name) {
 }
 
 // Makes the folders a target needs, component by component, each spelled below the right
-// root as the left spells it. Remembers what it made or found during the pass.
+// root as the left spells it, and holds each open: files go into a folder through its handle,
+// so that a folder swapped for a link during the pass is never written through. Remembers
+// what it made or found during the pass.
 class TargetFolders {
 public:
     // folder ends with "\"; leftRoot and rightRoot as the row was planned with.
     bool ensure(const std::string& folder, const std::string& leftRoot, const std::string& rightRoot) {
         auto known = known_.find(folder);
-        if (known != known_.end()) return known->second;
-        bool made = false;
+        if (known != known_.end()) return known->second.made;
+        Known found;
         std::string entry = withoutTrailingBackslash(folder);
         if (folder.size() <= rootPartLength(folder)) {
-            made = folder.empty() || isExistingFolder(folder);  // a drive or share: nothing to make
+            found.made = folder.empty() || isExistingFolder(folder);  // a drive or share: nothing to make
         } else if (ensure(folderPart(entry), leftRoot, rightRoot)) {
             bool belowRoot = folder.size() > rightRoot.size() && folder.starts_with(rightRoot);
-            made = belowRoot ? ensureSpelled(entry, leftRoot + entry.substr(rightRoot.size())) : ensurePlain(entry);
+            found.made = belowRoot ? ensureSpelled(entry, leftRoot + entry.substr(rightRoot.size())) : ensurePlain(entry);
+            if (found.made) {
+                HANDLE parent = belowRoot ? handleOf(folderPart(entry)) : nullptr;
+                found.handle = hold(entry, parent);
+                found.made = found.handle.valid();
+            }
         }
-        known_.emplace(folder, made);
-        return made;
+        known_.emplace(folder, std::move(found));
+        return known_.at(folder).made;
+    }
+
+    // The folder held open, once ensure has made or found it; null otherwise.
+    HANDLE handleOf(const std::string& folder) const {
+        auto known = known_.find(folder);
+        return known != known_.end() && known->second.handle ? known->second.handle.get() : nullptr;
+    }
+
+private:
+    struct Known {
+        bool made = false;
+        FileHandle handle;
+    };
+
+    // Opens the folder: through its parent's handle below the right root (the root and above
+    // as their texts lead), and takes it only when its path is no link and leads to the very
+    // folder opened, at a moment after the open.
+    static FileHandle hold(const std::string& entry, HANDLE parent) {
+        constexpr ACCESS_MASK access = FILE_LIST_DIRECTORY | FILE_TRAVERSE;
+        FileHandle handle;
+        if (parent) {
+            std::optional<std::wstring> name = toWide(namePart(entry));
+            if (name) handle = openIn(parent, *name, access, FILE_DIRECTORY_FILE);
+        } else {
+            handle = openFile(entry, access | SYNCHRONIZE | FILE_READ_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS);
+        }
+        if (!handle || !parent) return handle;
+        std::optional<ULONGLONG> held = indexOfHandle(handle.get());
+        if (isLink(entry) || !held || fileIndexOf(entry) != held) return FileHandle();
+        return handle;
     }
 
 private:
@@ -82,7 +121,7 @@ private:
         return made && !isLink(entry);
     }
 
-    std::unordered_map<std::string, bool> known_;
+    std::unordered_map<std::string, Known> known_;
 };
 
 // The names standing in each target folder, by the key the file system compares names by,
@@ -93,9 +132,9 @@ public:
     // The name on disk answering to the target's name: the target's own when it stands
     // there, else the one other spelling; an empty text when several others (or a name the
     // code page cannot write) answer. Nothing when none does.
-    std::optional<std::string> answering(const std::string& target) {
+    std::optional<std::string> answering(const std::string& target, HANDLE folder) {
         std::lock_guard lock(guard_);
-        Names& names = namesIn(folderPart(target));
+        Names& names = namesIn(folderPart(target), folder);
         auto found = names.find(keyOf(namePart(target)));
         if (found == names.end() || found->second.empty()) return std::nullopt;
         const std::vector<std::string>& spellings = found->second;
@@ -105,11 +144,10 @@ public:
     }
 
     // The target now stands under its own name, in place of the spelling it replaced, if any.
-    void placed(const std::string& target, const std::optional<std::string>& replaced) {
+    void placed(const std::string& target, const std::optional<std::string>& replaced, HANDLE folder) {
         std::lock_guard lock(guard_);
         std::string name = namePart(target);
-        std::vector<std::string>& spellings =
-            namesIn(folderPart(target))[keyOf(name)];
+        std::vector<std::string>& spellings = namesIn(folderPart(target), folder)[keyOf(name)];
         if (replaced && !replaced->empty()) std::erase(spellings, *replaced);
         if (std::find(spellings.begin(), spellings.end(), name) == spellings.end()) spellings.push_back(name);
     }
@@ -119,13 +157,22 @@ private:
 
     static std::wstring keyOf(const std::string& name) { return foldedName(toWide(name).value_or(std::wstring())); }
 
-    Names& namesIn(const std::string& folder) {
+    // Listed through the folder's handle where the pass holds one.
+    Names& namesIn(const std::string& folder, HANDLE handle) {
         auto [at, added] = folders_.try_emplace(folder);
-        if (added) {
+        if (!added) return at->second;
+        auto take = [&](FolderListing& listing) {
             std::string name;
-            for (FolderListing listing(folder); listing.next();) {
+            while (listing.next()) {
                 at->second[foldedName(listing.wideName())].push_back(listing.ansiName(name) ? name : std::string());
             }
+        };
+        if (handle) {
+            FolderListing listing(handle);
+            take(listing);
+        } else {
+            FolderListing listing(folder);
+            take(listing);
         }
         return at->second;
     }
@@ -225,15 +272,16 @@ private:
         if (!fits || !job.placed) return folderRow ? RowJob::keepText : RowJob::no;
         if (folderRow) return ensureFolder(job.target, job) ? RowJob::ok : RowJob::keepText;
         if (!ensureFolder(folderPart(job.target), job)) return RowJob::no;
+        HANDLE folder = heldFolder(folderPart(job.target));
         TargetKnown known = TargetKnown::absent;
-        if (names_.answering(job.target)) {
+        if (names_.answering(job.target, folder)) {
             // The look opens the target, which a row of another case spelling may be
             // replacing at that moment: it takes its turn too.
             std::lock_guard turn(locks_.of(job.target));
             if (!mayReplace(job.source, job.target)) return RowJob::no;
             known = TargetKnown::replaceable;
         }
-        std::optional<TemporaryCopy> copy = copyToTemporary(job.source, job.target, stop_, known);
+        std::optional<TemporaryCopy> copy = copyToTemporary(job.source, job.target, stop_, known, folder);
         if (!copy) return RowJob::no;
         std::lock_guard turn(locks_.of(job.target));
         return commit(job, *copy) ? RowJob::ok : RowJob::no;
@@ -244,11 +292,16 @@ private:
         return folders_.ensure(folder, job.leftRoot, job.rightRoot);
     }
 
+    HANDLE heldFolder(const std::string& folder) {
+        std::lock_guard lock(foldersGuard_);
+        return folders_.handleOf(folder);
+    }
+
     // The copy takes the target's place under the left's spelling, and never the place of
     // another entry: where another spelling of the name answers and the left folder holds an
     // entry of that spelling too, that entry is left alone.
     bool commit(const RowJob& job, TemporaryCopy& copy) {
-        std::optional<std::string> onDisk = names_.answering(job.target);
+        std::optional<std::string> onDisk = names_.answering(job.target, copy.folder);
         std::string name = namePart(job.target);
         bool placed = false;
         if (!onDisk) {
@@ -263,7 +316,7 @@ private:
             std::string other = folderPart(job.target) + *onDisk;
             placed = commitTemporary(copy, other) && respell(other, job.target);
         }
-        if (placed) names_.placed(job.target, onDisk);
+        if (placed) names_.placed(job.target, onDisk, copy.folder);
         return placed;
     }
 
@@ -314,7 +367,8 @@ private:
         if (job.leftRoot != checkedLeft_ || job.rightRoot != checkedRight_) {
             checkedLeft_ = job.leftRoot;
             checkedRight_ = job.rightRoot;
-            overlapping_ = rootsOverlap(passRootOf(job.leftRoot), passRootOf(job.rightRoot));
+            overlapping_ = !rootsApart(context_.caches, passRootOf(job.leftRoot), passRootOf(job.rightRoot),
+                                       context_.abandoned);
             leftScope_ = RootScope(job.leftRoot);
             rightScope_ = RootScope(job.rightRoot);
         }
@@ -345,7 +399,8 @@ private:
 }  // namespace
 
 void copyLeftToRight(PassContext& context) {
-    if (rootsOverlap(readPassRoot(context.window, Side::left), readPassRoot(context.window, Side::right))) {
+    if (!rootsApart(context.caches, readPassRoot(context.window, Side::left), readPassRoot(context.window, Side::right),
+                    context.abandoned)) {
         context.window.setTimerPeriod(PassTimer::copy, 0);
         context.window.setCaption("Vellacor");
         if (!context.isAbandoned()) context.window.showMessage(kRootsOverlap);

@@ -1,19 +1,23 @@
 #include "delete_pass.h"
 
-#include <unordered_map>
+#include <map>
+#include <optional>
+#include <set>
 #include <vector>
 
 #include "ansi_text.h"
 #include "file_system.h"
+#include "held_folder.h"
 #include "pass_roots.h"
 #include "paths.h"
+#include "recycle_bin.h"
+#include "row_reasons.h"
+#include "system_error_text.h"
 
 namespace {
 
 constexpr const char* kOk = "ok";
 constexpr const char* kNo = "no";
-
-bool isRoot(const std::wstring& extended) { return extended.empty() || extended.back() == L'\\'; }
 
 // A drive letter with "\" or a share: "Z:" or "sub" would name the current folder or one in it.
 bool isFullyQualified(std::string_view path) {
@@ -24,115 +28,232 @@ bool isFullyQualified(std::string_view path) {
     return path.size() >= 2 && separator(path[0]) && separator(path[1]);
 }
 
-// Empties a folder by its entries' true names; the whole listing is taken before anything
-// goes. A failure on one entry leaves it and goes on with the next.
-void emptyFolder(const std::wstring& folder, const std::atomic<bool>* stop) {
-    struct Entry {
-        std::wstring path;
-        DWORD attributes;
-    };
-    std::vector<Entry> entries;
-    for (FolderListing listing(folder); listing.next();) {
-        // A name no path reaches stays (and with it the folder): its spelling names another entry.
-        std::optional<std::wstring> path = pathReaching(folder, listing.wideName());
-        if (path) entries.push_back({std::move(*path), listing.attributes()});
+using Components = std::vector<std::wstring>;
+
+std::wstring joined(const Components& parts, std::size_t count) {
+    std::wstring path;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i) path += L'\\';
+        path += parts[i];
     }
-    for (const Entry& entry : entries) {
-        if (stop && stop->load(std::memory_order_relaxed)) return;
-        if (entry.attributes & FILE_ATTRIBUTE_DIRECTORY) {
-            // A folder link goes by itself; what it points to is not part of this tree.
-            if ((entry.attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) emptyFolder(entry.path, stop);
-            RemoveDirectoryW(entry.path.c_str());
-        } else {
-            DeleteFileW(entry.path.c_str());
+    return path;
+}
+
+bool sameEntry(const SeenEntry& seen, const FileFacts& now, bool folder) {
+    if (!seen.known) return true;  // a row no comparison made: the other guards alone
+    if (seen.folder != folder) return false;
+    if (seen.index != 0 && now.index != 0 && seen.index != now.index) return false;
+    if (folder) return true;
+    std::uint64_t written = (std::uint64_t(now.lastWrite.dwHighDateTime) << 32) | now.lastWrite.dwLowDateTime;
+    return seen.size == now.size && seen.lastWrite == written;
+}
+
+// The folders of one side's tree, each reached from the root through its parent and held
+// open, so that a folder swapped for a link (or renamed away) after it was checked is never
+// worked in.
+class TreeWalk {
+public:
+    explicit TreeWalk(const std::optional<std::wstring>& root) {
+        if (root) root_ = HeldFolder::open(*root);
+    }
+
+    // The folder holding the row's entry: the first count components below the root.
+    HeldFolder* folder(const Components& parts, std::size_t count) {
+        if (count == 0) return root_ ? &*root_ : nullptr;
+        std::wstring key = joined(parts, count);
+        auto known = held_.find(key);
+        if (known != held_.end()) return known->second ? &*known->second : nullptr;
+        std::optional<HeldFolder> opened;
+        if (HeldFolder* parent = folder(parts, count - 1)) opened = parent->openSub(parts[count - 1]);
+        auto placed = held_.emplace(std::move(key), std::move(opened)).first;
+        return placed->second ? &*placed->second : nullptr;
+    }
+
+    // Whether the way from the root to the entry holds a name that differs from another
+    // name in its folder only in case: the shell, which takes plain paths, might reach the other.
+    bool caseTwinOnTheWay(const Components& parts) {
+        for (std::size_t count = 0; count < parts.size(); ++count) {
+            HeldFolder* at = folder(parts, count);
+            if (!at || at->hasCaseTwin(parts[count])) return true;
+        }
+        return false;
+    }
+
+    // Forgets the held folder at key and every one below it, before it is removed.
+    void release(const std::wstring& key) {
+        for (auto it = held_.lower_bound(key); it != held_.end() && it->first.starts_with(key);) {
+            bool below = it->first.size() == key.size() || it->first[key.size()] == L'\\';
+            it = below ? held_.erase(it) : std::next(it);
         }
     }
-}
 
-bool removeTree(const std::string& path, const std::atomic<bool>* stop) {
-    std::size_t start = path.find_first_not_of(' ');
-    if (start == std::string::npos) return false;
-    std::string_view text = std::string_view(path).substr(start);
-    if (!isFullyQualified(text)) return false;
-    std::optional<std::wstring> folder = extendedPath(text);
-    if (!folder || isRoot(*folder)) return false;  // never a whole drive or share
-    DWORD attributes = GetFileAttributesW(folder->c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
-    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) emptyFolder(*folder, stop);
-    return RemoveDirectoryW(folder->c_str()) == TRUE;
-}
-
-// Whether the components of a row's path below its side's root, and the entry's own name
-// in any case, are spelled on disk exactly as in the row. The root itself is as the user
-// typed it (a system that ignores case takes d:\work for D:\Work), so it is not checked.
-// Folders already checked in this pass are remembered: rows come grouped by folder.
-class ExactSpelling {
-public:
-    explicit ExactSpelling(std::string root) : root_(std::move(root)) {}
-
-    bool holds(const std::string& path) {
-        std::string entry = withoutTrailingBackslash(path);
-        return folderHolds(folderPart(entry)) && nameMatches(entry);
+    void releaseAll() {
+        held_.clear();
+        root_.reset();
     }
 
 private:
-    static bool nameMatches(const std::string& entry) {
-        std::optional<std::string> onDisk = nameOnDisk(entry);
-        return onDisk && *onDisk == namePart(entry);
-    }
-
-    bool folderHolds(const std::string& folder) {
-        // Nothing to check at a drive or share, nor at or above the root.
-        if (folder.size() <= rootPartLength(folder) || root_.starts_with(folder)) return true;
-        if (root_.empty() || !folder.starts_with(root_)) return true;  // from elsewhere: its own name is checked
-        auto known = folders_.find(folder);
-        if (known != folders_.end()) return known->second;
-        std::string entry = folder.substr(0, folder.size() - 1);
-        // A link on the way leads out of the tree: what lies behind it is not the row's.
-        bool holds = folderHolds(folderPart(entry)) && nameMatches(entry) && !isLink(entry);
-        folders_.emplace(folder, holds);
-        return holds;
-    }
-
-    std::string root_;
-    std::unordered_map<std::string, bool> folders_;
+    std::optional<HeldFolder> root_;
+    std::map<std::wstring, std::optional<HeldFolder>> held_;
 };
 
-// One checked row: its entry removed, when the entry is exactly the one the row names.
-bool deleteEntry(const std::string& path, const RootScope& root, ExactSpelling& spelling,
-                 const std::atomic<bool>* stop) {
-    // Only what lies below the list's own root, named by a full path (a relative text would
-    // name whatever the current folder holds).
-    std::size_t start = path.find_first_not_of(' ');
-    if (start == std::string::npos || !isFullyQualified(std::string_view(path).substr(start))) return false;
-    if (!root.contains(path)) return false;
-    if (!spelling.holds(path)) return false;  // gone, or another spelling answers
-    DWORD attributes = attributesOf(path);
-    if (attributes == INVALID_FILE_ATTRIBUTES) return false;
-    // A row is a folder's when it ends with "\"; a file row whose name now belongs to a folder
-    // is not that folder's row, nor the other way round.
-    bool folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    if (folder != endsWithBackslash(path)) return false;
-    return folder ? removeTree(path, stop) : deleteFile(path);
+// Empties a folder through its handle, each entry by its true name and only while it is the
+// entry listed; links inside are removed themselves, never entered. False when anything stays.
+bool emptyFolder(HeldFolder& folder, const std::atomic<bool>* stop) {
+    const auto* listed = folder.entries();
+    if (!listed) return false;
+    bool emptied = true;
+    for (const auto& [name, facts] : *listed) {
+        if (stop && stop->load(std::memory_order_relaxed)) return false;
+        if (!spellableName(name)) {
+            // Opened by that name it would be another entry (x\y.txt, ..\z) or none: it
+            // stays, and with it the folder.
+            emptied = false;
+        } else if (facts.attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+            emptied = folder.removeLink(name) && emptied;
+        } else if (facts.attributes & FILE_ATTRIBUTE_DIRECTORY) {
+            std::optional<HeldFolder> sub = folder.openSub(name, true);
+            emptied = sub && emptyFolder(*sub, stop) && sub->markForRemoval() && emptied;
+        } else {
+            emptied = folder.deleteFile(name) && emptied;
+        }
+    }
+    return emptied;
 }
+
+struct Outcome {
+    enum Kind { no, ok, recycle, covered } kind = no;
+    std::string reason;
+};
+
+Outcome refused(std::string reason) { return {Outcome::no, std::move(reason)}; }
+
+class DeletePass {
+public:
+    DeletePass(const std::string& rootText, DeleteTo to, const std::atomic<bool>* stop)
+        : root_(rootText), walk_(root_.extended()), to_(to), stop_(stop) {}
+
+    Outcome plan(const RowState& row) {
+        const std::string& path = row.text;
+        // Only what lies below the list's own root, named by a full path (a relative text would
+        // name whatever the current folder holds).
+        std::size_t start = path.find_first_not_of(' ');
+        if (start == std::string::npos || !isFullyQualified(std::string_view(path).substr(start))) {
+            return refused(kReasonOutsideRoot);
+        }
+        std::optional<Components> parts = root_.componentsBelow(path);
+        if (!parts) return refused(kReasonOutsideRoot);
+        if (isBelowRemoved(*parts)) return {Outcome::covered, {}};
+        HeldFolder* folder = walk_.folder(*parts, parts->size() - 1);
+        if (!folder) return refused(kReasonWayChanged);
+        const std::wstring& name = parts->back();
+        std::optional<FileFacts> facts = folder->entry(name);  // by its exact name only
+        if (!facts) return refused(kReasonGone);
+        bool isFolder = (facts->attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        // A row is a folder's when it ends with "\"; a file row whose name now belongs to a
+        // folder is not that folder's row, nor the other way round.
+        if (isFolder != endsWithBackslash(path) || !sameEntry(row.seen, *facts, isFolder)) {
+            return refused(kReasonChanged);
+        }
+        std::wstring key = joined(*parts, parts->size());
+        if (facts->attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+            // A link goes by itself or not at all; the shell might follow it.
+            if (folder->removeLink(name)) return {Outcome::ok, {}};
+            return refused(kReasonLinkStays);
+        }
+        std::wstring extended = childPath(*root_.extended(), key);
+        if (to_ == DeleteTo::recycleBin && !walk_.caseTwinOnTheWay(*parts)) {
+            if (std::optional<std::wstring> shellPath = shellPathOf(extended)) {
+                recycled_.push_back(std::move(*shellPath));
+                if (isFolder) removed_.insert(key);
+                return {Outcome::recycle, {}};
+            }
+        }
+        bool gone = isFolder ? removeFolder(*folder, name, key) : deleteFileIn(*folder, name);
+        if (!gone) return refused(lastErrorOr(kReasonNotRemoved));
+        if (isFolder) removed_.insert(key);
+        return {Outcome::ok, {}};
+    }
+
+    // Hands the batch to the shell; afterwards each recycled row is settled by what went.
+    void recycle() {
+        if (recycled_.empty()) return;
+        walk_.releaseAll();  // nothing of ours may hold what the shell moves
+        moveToRecycleBin(recycled_);
+    }
+
+    Outcome settle(const RowState& row, const Outcome& planned) {
+        if (planned.kind != Outcome::recycle && planned.kind != Outcome::covered) return planned;
+        std::optional<std::wstring> extended = extendedPath(row.text);
+        bool gone = extended && GetFileAttributesW(extended->c_str()) == INVALID_FILE_ATTRIBUTES;
+        if (gone) return {Outcome::ok, {}};
+        return refused(planned.kind == Outcome::recycle ? kReasonNotRecycled : kReasonNotRemoved);
+    }
+
+private:
+    bool isBelowRemoved(const Components& parts) const {
+        for (std::size_t count = 1; count < parts.size(); ++count) {
+            if (removed_.contains(joined(parts, count))) return true;
+        }
+        return false;
+    }
+
+    static bool deleteFileIn(HeldFolder& folder, const std::wstring& name) {
+        return folder.deleteFile(name) && !folder.stillHolds(name);
+    }
+
+    bool removeFolder(HeldFolder& parent, const std::wstring& name, const std::wstring& key) {
+        walk_.release(key);
+        bool marked = false;
+        {
+            std::optional<HeldFolder> folder = parent.openSub(name, true);
+            if (!folder) return false;
+            bool emptied = emptyFolder(*folder, stop_);
+            marked = emptied && folder->markForRemoval();
+        }  // closed here: a folder marked for removal goes with its last handle
+        return marked && !parent.stillHolds(name);
+    }
+
+    static std::string lastErrorOr(const char* fallback) {
+        DWORD error = GetLastError();
+        std::string text = error ? systemErrorText(error) : std::string();
+        return text.empty() ? fallback : text;
+    }
+
+    RootScope root_;
+    TreeWalk walk_;
+    DeleteTo to_;
+    const std::atomic<bool>* stop_;
+    std::set<std::wstring> removed_;  // folders gone (or handed to the shell) in this pass
+    std::vector<std::wstring> recycled_;
+};
 
 }  // namespace
 
-bool removeFolderTree(const std::string& path) { return removeTree(path, nullptr); }
-
-void deleteCheckedRows(PassContext& context, Side side, const std::string& closingMessage) {
+void deleteCheckedRows(PassContext& context, Side side, const std::string& closingMessage, DeleteTo to) {
     ResultList& list = context.list(side);
+    PassRoot left = readPassRoot(context.window, Side::left), right = readPassRoot(context.window, Side::right);
+    if (!rootsApart(context.caches, left, right, context.abandoned)) {
+        // Rows of trees that share folders might name one entry from both sides.
+        if (!context.isAbandoned()) context.window.showMessage(kRootsOverlap);
+        return;
+    }
     std::vector<RowState> rows = list.allRows();
-    std::vector<RowResult> results;
-    std::vector<int> gone;
-    std::string rootText = readPassRoot(context.window, side).text;
-    RootScope root(rootText);
-    ExactSpelling spelling(rootText);
+    DeletePass pass((side == Side::left ? left : right).text, to, context.abandoned);
+    std::vector<std::pair<int, Outcome>> planned;
     for (int row = 0; row < int(rows.size()); ++row) {
         if (rows[row].checked != 1) continue;
         if (context.isAbandoned()) return;
-        bool removed = deleteEntry(rows[row].text, root, spelling, context.abandoned);
-        results.push_back({row, removed ? kOk : kNo});
+        SetLastError(0);
+        planned.emplace_back(row, pass.plan(rows[row]));
+    }
+    pass.recycle();
+    std::vector<RowResult> results;
+    std::vector<int> gone;
+    for (auto& [row, outcome] : planned) {
+        Outcome settled = pass.settle(rows[row], outcome);
+        bool removed = settled.kind == Outcome::ok;
+        results.push_back({row, removed ? kOk : kNo, removed ? std::string() : settled.reason});
         if (removed) gone.push_back(row);
     }
     list.setResults(results);

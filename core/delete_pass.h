@@ -5,17 +5,17 @@
 
 #include "pass_context.h"
 
-// Deletes the entry of every checked row, writes each checked row's result, removes the rows
-// whose entry went, and shows the closing message. A row acts only on the entry whose name on
-// disk is its own byte for byte; links are removed themselves, never followed.
-void deleteCheckedRows(PassContext& context, Side side, const std::string& closingMessage);
+// Where deleted entries go: the Recycle Bin wherever the shell can take the entry exactly
+// (elsewhere, and on a volume without one, they are deleted), or straight off the disk.
+enum class DeleteTo { recycleBin, permanently };
 
-// Removes a folder with everything in it, by the entries' true names. Folder links inside
-// are removed themselves, never entered, so nothing outside the tree is touched; a folder
-// link given as the folder is removed itself. Empty texts, bare drive roots and relative
-// paths (a drive letter alone among them) are refused.
-// True when the folder itself is gone.
-bool removeFolderTree(const std::string& path);
+// Deletes the entry of every checked row, writes each checked row's result, removes the rows
+// whose entry went, and shows the closing message. A row acts only on the entry that its path
+// names byte for byte below its side's root, reached folder by folder through handles, and
+// only while that entry is still the one the comparison saw; links are removed themselves,
+// never followed. Rows below a folder that went in the same pass read "ok".
+void deleteCheckedRows(PassContext& context, Side side, const std::string& closingMessage,
+                       DeleteTo to = DeleteTo::recycleBin);
 
 inline constexpr const char* kDeleteLeftDone = "删除左边完成！";
 inline constexpr const char* kDeleteRightDone = "删除右边完成！";

@@ -22,7 +22,8 @@ std::int64_t wholeSeconds(const FILETIME& time) {
 
 void addEntry(SideFiles& side, std::uint32_t index, const FileFacts& facts) {
     if (facts.attributes & FILE_ATTRIBUTE_DIRECTORY) return;
-    side.entries.push_back({index, facts.size, wholeSeconds(facts.lastWrite)});
+    std::uint64_t ticks = std::uint64_t(facts.lastWrite.dwHighDateTime) << 32 | facts.lastWrite.dwLowDateTime;
+    side.entries.push_back({index, facts.size, wholeSeconds(facts.lastWrite), ticks, facts.index});
 }
 
 // The digest of entry i, taken when first needed; null when the content cannot be read.
@@ -91,6 +92,10 @@ SideFiles describeFiles(const std::vector<std::string>& paths, const std::vector
     return side;
 }
 
+ListedRow listedRow(const SideFiles& side, const FileEntry& entry) {
+    return {side.pathOf(entry), SeenEntry{true, false, entry.size, entry.lastWrite, entry.index}};
+}
+
 bool sameTimeOnFat(std::int64_t a, std::int64_t b) { return (a > b ? a - b : b - a) <= 1; }
 
 MatchOutcome matchFiles(SideFiles& left, SideFiles& right, const std::atomic<int>& md5Mode) {
@@ -138,10 +143,10 @@ MatchOutcome matchFiles(SideFiles& left, SideFiles& right, const std::atomic<int
             taken[r] = true;
             matched = true;
         }
-        if (!matched) outcome.leftUnmatched.push_back(left.pathOf(left.entries[i]));
+        if (!matched) outcome.leftUnmatched.push_back(listedRow(left, left.entries[i]));
     }
     for (std::size_t r = 0; r < right.entries.size(); ++r) {
-        if (!taken[r]) outcome.rightUnmatched.push_back(right.pathOf(right.entries[r]));
+        if (!taken[r]) outcome.rightUnmatched.push_back(listedRow(right, right.entries[r]));
     }
     return outcome;
 }

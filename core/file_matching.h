@@ -8,13 +8,16 @@
 #include <vector>
 
 #include "path_cache.h"
+#include "result_list.h"
 
 // One cached file of a side, described by what matching compares. The path itself stays
 // in the cache; the entry only points at it.
 struct FileEntry {
     std::uint32_t pathIndex;   // into the side's cached paths
     std::int64_t size;
-    std::int64_t modified;  // last-write time in whole seconds
+    std::int64_t modified;     // last-write time in whole seconds
+    std::uint64_t lastWrite;   // the same to the tick, as a row remembers it
+    std::uint64_t index;       // the file system's number for the file
 };
 
 // A side's entries by key (the path below the root): the first entry of each key, and from each
@@ -50,9 +53,12 @@ SideFiles describeFiles(const std::vector<std::string>& paths, const std::vector
 // caller may build it early, on the thread that scanned that side.
 void indexKeys(SideFiles& side);
 
+// A row for an entry, with what was seen of it.
+ListedRow listedRow(const SideFiles& side, const FileEntry& entry);
+
 struct MatchOutcome {
-    std::vector<std::string> leftUnmatched;   // left paths, in left order
-    std::vector<std::string> rightUnmatched;  // right paths left over, in right order
+    std::vector<ListedRow> leftUnmatched;   // left files, in left order
+    std::vector<ListedRow> rightUnmatched;  // right files left over, in right order
 };
 
 // Each left file, in order, takes the first right file not yet taken with the same path below

@@ -2,7 +2,6 @@
 
 #include <winternl.h>
 
-#include <cwchar>
 #include <vector>
 
 namespace {
@@ -300,6 +299,58 @@ FileHandle createNewFileExactly(std::string_view path, DWORD access) {
     return FileHandle(file);
 }
 
+namespace {
+
+constexpr ULONG kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+FileHandle createIn(HANDLE folder, std::wstring_view name, ACCESS_MASK access, ULONG disposition, ULONG share,
+                    ULONG options) {
+    std::wstring text(name);
+    UNICODE_STRING unicode{USHORT(text.size() * sizeof(wchar_t)), USHORT(text.size() * sizeof(wchar_t)), text.data()};
+    OBJECT_ATTRIBUTES attributes;
+    InitializeObjectAttributes(&attributes, &unicode, 0, folder, nullptr);  // the exact name
+    IO_STATUS_BLOCK io{};
+    HANDLE entry = nullptr;
+    NTSTATUS status = NtCreateFile(&entry, access | SYNCHRONIZE | FILE_READ_ATTRIBUTES, &attributes, &io, nullptr,
+                                   FILE_ATTRIBUTE_NORMAL, share, disposition, options | FILE_SYNCHRONOUS_IO_NONALERT,
+                                   nullptr, 0);
+    if (status < 0) {
+        SetLastError(RtlNtStatusToDosError(status));
+        return FileHandle();
+    }
+    return FileHandle(entry);
+}
+
+}  // namespace
+
+FileHandle openIn(HANDLE folder, std::wstring_view name, ACCESS_MASK access, ULONG options) {
+    return createIn(folder, name, access, FILE_OPEN, kShareAll, options);
+}
+
+FileHandle createNewFileIn(HANDLE folder, std::wstring_view name, ACCESS_MASK access) {
+    return createIn(folder, name, access, FILE_CREATE, 0, FILE_NON_DIRECTORY_FILE | FILE_SEQUENTIAL_ONLY);
+}
+
+bool renameOpenFileIn(HANDLE file, HANDLE folder, std::wstring_view name, bool replace) {
+    // The native form: the system's own call takes a folder to rename into on every system.
+    struct RenameInformation {
+        BOOLEAN replaceIfExists;
+        HANDLE rootDirectory;
+        ULONG fileNameLength;
+        WCHAR fileName[1];
+    };
+    std::vector<unsigned char> buffer(sizeof(RenameInformation) + name.size() * sizeof(wchar_t));
+    auto* info = reinterpret_cast<RenameInformation*>(buffer.data());
+    info->replaceIfExists = replace ? TRUE : FALSE;
+    info->rootDirectory = folder;
+    info->fileNameLength = ULONG(name.size() * sizeof(wchar_t));
+    std::copy(name.begin(), name.end(), info->fileName);
+    IO_STATUS_BLOCK io{};
+    NTSTATUS status = NtSetInformationFile(file, &io, info, ULONG(buffer.size()), FILE_INFORMATION_CLASS(10));
+    if (status < 0) SetLastError(RtlNtStatusToDosError(status));
+    return status >= 0;
+}
+
 std::optional<FileIdentity> identityOfWide(const std::wstring& extended) {
     FileHandle handle = openToIdentify(extended);
     BY_HANDLE_FILE_INFORMATION info;
@@ -307,16 +358,14 @@ std::optional<FileIdentity> identityOfWide(const std::wstring& extended) {
     return FileIdentity{info.dwVolumeSerialNumber, (ULONGLONG(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
 }
 
+std::optional<ULONGLONG> fileIndexOfWide(const std::wstring& extended) {
+    FileHandle handle = openToIdentify(extended);
+    return handle ? indexOfHandle(handle.get()) : std::nullopt;
+}
+
 std::optional<ULONGLONG> fileIndexOf(std::string_view path) {
     std::optional<std::wstring> extended = extendedPath(path);
-    if (!extended) return std::nullopt;
-    FileHandle handle = openToIdentify(*extended);
-    IO_STATUS_BLOCK io{};
-    FILE_INTERNAL_INFORMATION info{};
-    if (!handle || NtQueryInformationFile(handle.get(), &io, &info, sizeof info, FileInternalInformation) < 0) {
-        return std::nullopt;
-    }
-    return ULONGLONG(info.IndexNumber.QuadPart);
+    return extended ? fileIndexOfWide(*extended) : std::nullopt;
 }
 
 std::optional<FileIdentity> identityOf(std::string_view path) {
@@ -324,45 +373,94 @@ std::optional<FileIdentity> identityOf(std::string_view path) {
     return extended ? identityOfWide(*extended) : std::nullopt;
 }
 
-std::wstring childPath(const std::wstring& extendedFolder, const wchar_t* name) {
+std::wstring childPath(const std::wstring& extendedFolder, std::wstring_view name) {
     std::wstring path = extendedFolder;
     if (path.empty() || path.back() != L'\\') path += L'\\';
     return path += name;
 }
 
+std::optional<ULONGLONG> indexOfHandle(HANDLE entry) {
+    IO_STATUS_BLOCK io{};
+    FILE_INTERNAL_INFORMATION info{};
+    if (NtQueryInformationFile(entry, &io, &info, sizeof info, FileInternalInformation) < 0) return std::nullopt;
+    return ULONGLONG(info.IndexNumber.QuadPart);
+}
+
+namespace {
+
+constexpr std::size_t kListingBuffer = 64 * 1024;
+
+}  // namespace
+
 FolderListing::FolderListing(std::string_view folder) {
     std::optional<std::wstring> extended = extendedPath(folder);
-    if (extended) open(*extended);
+    if (extended) {
+        open(*extended);
+    } else {
+        failed_ = true;
+    }
 }
 
 FolderListing::FolderListing(const std::wstring& extendedFolder) { open(extendedFolder); }
 
+FolderListing::FolderListing(HANDLE folder) : folder_(folder) {}
+
 void FolderListing::open(const std::wstring& extendedFolder) {
-    std::wstring pattern = childPath(extendedFolder, L"*");
-    find_ = FindHandle(FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data_, FindExSearchNameMatch, nullptr,
-                                        FIND_FIRST_EX_LARGE_FETCH));
-    first_ = find_.valid();
+    owned_ = FileHandle(CreateFileW(extendedFolder.c_str(), FILE_LIST_DIRECTORY | SYNCHRONIZE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    folder_ = owned_.get();
+    if (!owned_) failed_ = true;
+}
+
+bool FolderListing::fetch() {
+    if (folder_ == INVALID_HANDLE_VALUE || folder_ == nullptr || failed_) return false;
+    if (buffer_.empty()) buffer_.resize(kListingBuffer / sizeof(ULONGLONG));
+    FILE_INFO_BY_HANDLE_CLASS kind = first_ ? FileIdBothDirectoryRestartInfo : FileIdBothDirectoryInfo;
+    first_ = false;
+    if (!GetFileInformationByHandleEx(folder_, kind, buffer_.data(), DWORD(buffer_.size() * sizeof(ULONGLONG)))) {
+        if (GetLastError() != ERROR_NO_MORE_FILES) failed_ = true;
+        folder_ = INVALID_HANDLE_VALUE;
+        return false;
+    }
+    entry_ = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(buffer_.data());
+    return true;
 }
 
 bool FolderListing::next() {
     for (;;) {
-        if (first_) {
-            first_ = false;
-        } else if (!find_ || !FindNextFileW(find_.get(), &data_)) {
-            find_.reset();
+        if (entry_ && entry_->NextEntryOffset != 0) {
+            entry_ = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(reinterpret_cast<const char*>(entry_) +
+                                                                     entry_->NextEntryOffset);
+        } else if (!fetch()) {
+            entry_ = nullptr;
             return false;
         }
-        const wchar_t* name = data_.cFileName;
-        bool pseudo = name[0] == L'.' && (name[1] == L'\0' || (name[1] == L'.' && name[2] == L'\0'));
-        if (!pseudo) return true;
+        std::wstring_view name = wideName();
+        if (name != L"." && name != L"..") return true;
     }
 }
 
-FileFacts FolderListing::facts() const { return factsFrom(data_); }
+std::wstring_view FolderListing::wideName() const {
+    return entry_ ? std::wstring_view(entry_->FileName, entry_->FileNameLength / sizeof(wchar_t)) : std::wstring_view();
+}
+
+DWORD FolderListing::attributes() const { return entry_ ? entry_->FileAttributes : 0; }
+
+FileFacts FolderListing::facts() const {
+    FileFacts facts;
+    if (!entry_) return facts;
+    facts.attributes = entry_->FileAttributes;
+    facts.size = entry_->EndOfFile.QuadPart;
+    facts.lastWrite.dwLowDateTime = entry_->LastWriteTime.LowPart;
+    facts.lastWrite.dwHighDateTime = DWORD(entry_->LastWriteTime.HighPart);
+    facts.index = ULONGLONG(entry_->FileId.QuadPart);
+    return facts;
+}
 
 bool FolderListing::ansiName(std::string& name) const {
-    // A find name is never too long for the short conversion.
-    return spellableName(data_.cFileName) && shortTextToAnsi(data_.cFileName, name);
+    // A listed name is never too long for the short conversion.
+    return spellableName(wideName()) && shortTextToAnsi(wideName(), name);
 }
 
 bool spellableName(std::wstring_view name) {
@@ -373,20 +471,20 @@ bool spellableName(std::wstring_view name) {
     return true;
 }
 
-std::optional<std::wstring> pathReaching(const std::wstring& extendedFolder, const wchar_t* name) {
+std::optional<std::wstring> pathReaching(const std::wstring& extendedFolder, std::wstring_view name) {
     if (spellableName(name)) return childPath(extendedFolder, name);
     // Short names come only with the standard listing, which the walk does without.
     WIN32_FIND_DATAW data;
     FindHandle find(FindFirstFileExW(childPath(extendedFolder, L"*").c_str(), FindExInfoStandard, &data,
                                      FindExSearchNameMatch, nullptr, 0));
     if (!find) return std::nullopt;
-    while (std::wcscmp(data.cFileName, name) != 0) {
+    while (name != data.cFileName) {
         if (!FindNextFileW(find.get(), &data)) return std::nullopt;
     }
     if (data.cAlternateFileName[0] == L'\0' || !spellableName(data.cAlternateFileName)) return std::nullopt;
     std::wstring path = childPath(extendedFolder, data.cAlternateFileName);
     WIN32_FIND_DATAW found;
     FindHandle check(FindFirstFileExW(path.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0));
-    if (!check || std::wcscmp(found.cFileName, name) != 0) return std::nullopt;
+    if (!check || name != found.cFileName) return std::nullopt;
     return path;
 }

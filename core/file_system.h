@@ -19,6 +19,7 @@ struct FileFacts {
     DWORD attributes = 0;
     std::int64_t size = 0;
     FILETIME lastWrite{};
+    ULONGLONG index = 0;  // the file system's number for the entry (0 when not known)
 };
 
 // Strict conversions: nothing when a character has no exact counterpart.
@@ -66,6 +67,15 @@ FileHandle openFile(std::string_view path, DWORD access, DWORD share, DWORD disp
 // Wine.
 FileHandle createNewFileExactly(std::string_view path, DWORD access);
 
+// Entries reached through a folder held open, by their exact names: what the folder's path
+// leads to later plays no part. Opens and creates follow the native call's options.
+FileHandle openIn(HANDLE folder, std::wstring_view name, ACCESS_MASK access, ULONG options);
+// A new file made under exactly this name in the folder, opened for access alone.
+FileHandle createNewFileIn(HANDLE folder, std::wstring_view name, ACCESS_MASK access);
+// Renames the open file to name in the folder; with replace an existing file there is
+// replaced in one step.
+bool renameOpenFileIn(HANDLE file, HANDLE folder, std::wstring_view name, bool replace);
+
 // Volume serial and file index: which physical entry a path leads to (links followed).
 struct FileIdentity {
     DWORD volume = 0;
@@ -78,23 +88,28 @@ std::optional<FileIdentity> identityOfWide(const std::wstring& extended);
 // The file index alone (the index of identityOf): cheap where the volume's serial number is
 // not (under Wine that takes a round trip to another process).
 std::optional<ULONGLONG> fileIndexOf(std::string_view path);
+std::optional<ULONGLONG> fileIndexOfWide(const std::wstring& extended);
 
-// The entries of one folder, "." and ".." left out, in the order the file system gives them.
+// The entries of one folder, "." and ".." left out, in the order the file system gives them,
+// each with the number the file system knows it by. The folder is listed through one handle.
 class FolderListing {
 public:
     explicit FolderListing(std::string_view folder);
     explicit FolderListing(const std::wstring& extendedFolder);
+    // Lists through a folder handle the caller holds open (with FILE_LIST_DIRECTORY access).
+    explicit FolderListing(HANDLE folder);
     FolderListing(const FolderListing&) = delete;
     FolderListing& operator=(const FolderListing&) = delete;
 
-    // Moves to the next entry; false at the end (or when the folder could not be listed).
+    // Moves to the next entry; false at the end, or when the folder could not be listed.
     bool next();
+    // The folder could not be opened, or its listing broke off before the end.
+    bool failed() const { return failed_; }
 
-    const WIN32_FIND_DATAW& data() const { return data_; }
-    const wchar_t* wideName() const { return data_.cFileName; }
-    DWORD attributes() const { return data_.dwFileAttributes; }
-    bool isFolder() const { return (data_.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
-    bool isLink() const { return (data_.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0; }
+    std::wstring_view wideName() const;
+    DWORD attributes() const;
+    bool isFolder() const { return (attributes() & FILE_ATTRIBUTE_DIRECTORY) != 0; }
+    bool isLink() const { return (attributes() & FILE_ATTRIBUTE_REPARSE_POINT) != 0; }
     FileFacts facts() const;
     // The entry's name in the code page; false (and name untouched) when it cannot be
     // written there exactly, or a path cannot spell it (spellableName).
@@ -102,14 +117,18 @@ public:
 
 private:
     void open(const std::wstring& extendedFolder);
+    bool fetch();
 
-    FindHandle find_;
-    WIN32_FIND_DATAW data_{};
-    bool first_ = false;
+    FileHandle owned_;
+    HANDLE folder_ = INVALID_HANDLE_VALUE;
+    std::vector<ULONGLONG> buffer_;  // 8-byte aligned, as the entries are
+    const FILE_ID_BOTH_DIR_INFO* entry_ = nullptr;
+    bool first_ = true;
+    bool failed_ = false;
 };
 
 // The extended path of a folder's entry: folder + "\" + name.
-std::wstring childPath(const std::wstring& extendedFolder, const wchar_t* name);
+std::wstring childPath(const std::wstring& extendedFolder, std::wstring_view name);
 
 // Whether a path can spell the name as itself: no separator ("\" or "/"), none of the
 // characters paths reserve (: * ? " < > |) and no control character. A Unix volume (under
@@ -120,4 +139,7 @@ bool spellableName(std::wstring_view name);
 // A path that reaches exactly the folder's entry of this name: by the name where a path can
 // spell it, else by the short name the system gives it, when that leads back to this entry.
 // Nothing when no path reaches it.
-std::optional<std::wstring> pathReaching(const std::wstring& extendedFolder, const wchar_t* name);
+std::optional<std::wstring> pathReaching(const std::wstring& extendedFolder, std::wstring_view name);
+
+// The file system's number for an open entry (FileInternalInformation: no volume query).
+std::optional<ULONGLONG> indexOfHandle(HANDLE entry);

@@ -1,8 +1,5 @@
 #include "fresh_facts.h"
 
-#include <string_view>
-#include <unordered_map>
-
 namespace {
 
 bool isPathOf(const std::string& path, const std::string& folder, const std::string& name) {
@@ -10,35 +7,33 @@ bool isPathOf(const std::string& path, const std::string& folder, const std::str
            path.compare(folder.size(), name.size(), name) == 0;
 }
 
-}  // namespace
-
-TreeScan factsAfresh(const std::vector<std::string>& paths, std::string root, const std::atomic<bool>* stop) {
-    TreeScan scan;
+FileFacts goneFacts() {
     FileFacts gone;
     gone.attributes = FILE_ATTRIBUTE_DIRECTORY;
-    scan.facts.assign(paths.size(), gone);
-    // An unchanged tree lists its files in the order they were cached: each is then found at
-    // the next place. Only where the order departs is an index of all paths built.
-    std::size_t next = 0;
-    std::unordered_map<std::string_view, std::uint32_t> indexOf;
-    std::string key;
-    walkTree(
-        root, scan,
-        [&](const std::string& folder, const std::string& name, const FileFacts& facts) {
-            if (next < paths.size() && isPathOf(paths[next], folder, name)) {
-                scan.facts[next++] = facts;
-                return;
-            }
-            if (indexOf.empty()) {
-                indexOf.reserve(paths.size());
-                for (std::uint32_t i = 0; i < paths.size(); ++i) indexOf.try_emplace(paths[i], i);
-            }
-            key.assign(folder).append(name);
-            auto it = indexOf.find(key);
-            if (it == indexOf.end()) return;
-            scan.facts[it->second] = facts;
-            next = it->second + 1;
-        },
-        stop);
-    return scan;
+    return gone;
 }
+
+}  // namespace
+
+FreshFacts::FreshFacts(const std::vector<std::string>& paths) : paths_(paths), facts_(paths.size(), goneFacts()) {}
+
+FileVisitor FreshFacts::visitor() {
+    return [this](const std::string& folder, const std::string& name, const FileFacts& facts) { met(folder, name, facts); };
+}
+
+void FreshFacts::met(const std::string& folder, const std::string& name, const FileFacts& facts) {
+    if (next_ < paths_.size() && isPathOf(paths_[next_], folder, name)) {
+        facts_[next_++] = facts;
+        return;
+    }
+    if (indexOf_.empty()) {
+        indexOf_.reserve(paths_.size());
+        for (std::uint32_t i = 0; i < paths_.size(); ++i) indexOf_.try_emplace(paths_[i], i);
+    }
+    key_.assign(folder).append(name);
+    auto it = indexOf_.find(key_);
+    if (it == indexOf_.end()) return;
+    facts_[it->second] = facts;
+    next_ = it->second + 1;
+}
+

@@ -7,7 +7,7 @@ int MemoryList::rowCount() {
 
 int MemoryList::appendRow(const std::string& text) {
     std::lock_guard lock(mutex_);
-    rows_.push_back({text, {}, 0});
+    rows_.push_back({text, {}, 0, {}, {}});
     return int(rows_.size()) - 1;
 }
 
@@ -15,8 +15,24 @@ int MemoryList::appendRows(const std::vector<std::string>& texts) {
     std::lock_guard lock(mutex_);
     int first = int(rows_.size());
     rows_.reserve(rows_.size() + texts.size());
-    for (const std::string& text : texts) rows_.push_back({text, {}, 0});
+    for (const std::string& text : texts) rows_.push_back({text, {}, 0, {}, {}});
     return first;
+}
+
+int MemoryList::appendListed(const std::vector<ListedRow>& rows) {
+    std::lock_guard lock(mutex_);
+    int first = int(rows_.size());
+    for (const ListedRow& row : rows) rows_.push_back({row.text, {}, 0, row.seen, {}});
+    return first;
+}
+
+void MemoryList::setResults(const std::vector<RowResult>& results) {
+    std::lock_guard lock(mutex_);
+    for (const RowResult& result : results) {
+        if (!exists(result.row)) continue;
+        rows_[result.row].result = result.text;
+        rows_[result.row].reason = result.reason;
+    }
 }
 
 std::string MemoryList::cellText(int row, int column) {

@@ -15,6 +15,7 @@ public:
     int rowCount() override;
     int appendRow(const std::string& text) override;
     int appendRows(const std::vector<std::string>& texts) override;
+    int appendListed(const std::vector<ListedRow>& rows) override;
     std::string cellText(int row, int column) override;
     void setCellText(int row, int column, const std::string& text) override;
     int checkState(int row) override;
@@ -22,6 +23,7 @@ public:
     void deleteRow(int row) override;
     void deleteAllRows() override;
     std::vector<RowState> allRows() override;
+    void setResults(const std::vector<RowResult>& results) override;
 
     // Column 0 of every row, top to bottom.
     std::vector<std::string> names();

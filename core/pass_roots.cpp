@@ -3,6 +3,7 @@
 #include "ansi_text.h"
 #include "file_system.h"
 #include "paths.h"
+#include "scan.h"
 
 namespace {
 
@@ -30,9 +31,26 @@ bool liesWithin(const std::string& inner, const FileIdentity& outer) {
 
 }  // namespace
 
+namespace {
+
+// The path as the system's own path reading makes it (GetFullPathName); the text itself when
+// it cannot be read that way.
+std::string fullPathText(const std::string& text) {
+    std::optional<std::wstring> wide = toWide(text);
+    if (!wide) return text;
+    DWORD size = GetFullPathNameW(wide->c_str(), 0, nullptr, nullptr);
+    if (size == 0) return text;
+    std::wstring full(size, L'\0');
+    full.resize(GetFullPathNameW(wide->c_str(), size, full.data(), nullptr));
+    if (full.empty()) return text;
+    return toAnsi(full).value_or(text);
+}
+
+}  // namespace
+
 std::string rootFolderText(std::string_view text) {
     std::string trimmed = trimSpaces(text);
-    return trimmed.empty() ? trimmed : withTrailingBackslash(std::move(trimmed));
+    return trimmed.empty() ? trimmed : withTrailingBackslash(fullPathText(trimmed));
 }
 
 PassRoot passRootOf(std::string_view text) {
@@ -61,7 +79,24 @@ bool below(const std::wstring& path, const std::wstring& root) {
 
 }  // namespace
 
-RootScope::RootScope(std::string_view root) : root_(root.empty() ? std::nullopt : comparable(root)) {}
+RootScope::RootScope(std::string_view root)
+    : root_(root.empty() ? std::nullopt : comparable(root)), extended_(root.empty() ? std::nullopt : extendedPath(root)) {}
+
+std::optional<std::vector<std::wstring>> RootScope::componentsBelow(std::string_view path) const {
+    if (!root_) return std::nullopt;
+    std::optional<std::wstring> extended = extendedPath(path);
+    if (!extended || !below(foldedName(*extended), *root_)) return std::nullopt;
+    std::vector<std::wstring> parts;
+    std::size_t start = root_->size() + (root_->back() == L'\\' ? 0 : 1);
+    while (start < extended->size()) {
+        std::size_t end = extended->find(L'\\', start);
+        if (end == std::wstring::npos) end = extended->size();
+        parts.push_back(extended->substr(start, end - start));
+        start = end + 1;
+    }
+    if (parts.empty()) return std::nullopt;
+    return parts;
+}
 
 bool RootScope::contains(std::string_view path) const {
     if (!root_) return false;
@@ -78,6 +113,40 @@ bool rootsOverlap(const PassRoot& a, const PassRoot& b) {
     std::optional<FileIdentity> first = identityOf(a.text), second = identityOf(b.text);
     if (!first || !second) return false;
     return liesWithin(a.text, *second) || liesWithin(b.text, *first);
+}
+
+namespace {
+
+std::optional<RootsApart> identitiesOf(const PassRoot& left, const PassRoot& right) {
+    if (!left.usable || !right.usable) return std::nullopt;
+    std::optional<FileIdentity> a = identityOf(left.text), b = identityOf(right.text);
+    if (!a || !b) return std::nullopt;
+    return RootsApart{*a, *b};
+}
+
+}  // namespace
+
+void rememberRootsApart(FolderCaches& caches, const PassRoot& left, const PassRoot& right) {
+    caches.rootsApart = identitiesOf(left, right);
+}
+
+bool rootsApart(FolderCaches& caches, const PassRoot& left, const PassRoot& right, const std::atomic<bool>* stop) {
+    if (rootsOverlap(left, right)) return false;
+    std::optional<RootsApart> now = identitiesOf(left, right);
+    if (!now) return true;  // a root that does not exist yet holds no folder of the other
+    const std::optional<RootsApart>& known = caches.rootsApart;
+    if (known && known->left == now->left && known->right == now->right) return true;
+    // Only the folders matter: each tree's own, as a comparison walks them first.
+    auto ignore = [](const std::string&, const std::string&, const FileFacts&) {};
+    std::string leftText = left.text, rightText = right.text;
+    TreeScan leftScan, rightScan;
+    TreeWalk leftWalk(leftText, leftScan, ignore, stop), rightWalk(rightText, rightScan, ignore, stop);
+    leftWalk.walkOwnFolders();
+    rightWalk.walkOwnFolders();
+    if (leftScan.stopped || rightScan.stopped) return false;
+    if (leftWalk.overlaps(rightWalk)) return false;
+    caches.rootsApart = now;
+    return true;
 }
 
 std::string fileCountLabel(std::size_t count) { return "一共" + std::to_string(count) + "个文件"; }

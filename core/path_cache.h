@@ -1,6 +1,7 @@
 #pragma once
 // The per-side caches of scanned file paths, and the digest switch, shared by the passes.
 #include <atomic>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,9 +19,16 @@ struct PathCache {
     TreeScan fill(std::string& rootText, const std::atomic<bool>* stop = nullptr);
 };
 
+// Two root folders found to share no folder by walking both trees, so that a later pass over
+// the same two need not walk them again.
+struct RootsApart {
+    FileIdentity left, right;
+};
+
 struct FolderCaches {
     PathCache leftFiles;
     PathCache rightFiles;
+    std::optional<RootsApart> rootsApart;  // written by the passes, one at a time
     std::atomic<int> md5Mode{0};  // 1 on, 0 off; written by the window thread only
 
     void clear() {

@@ -6,10 +6,17 @@ int ResultList::appendRows(const std::vector<std::string>& texts) {
     return first;
 }
 
+int ResultList::appendListed(const std::vector<ListedRow>& rows) {
+    std::vector<std::string> texts;
+    texts.reserve(rows.size());
+    for (const ListedRow& row : rows) texts.push_back(row.text);
+    return appendRows(texts);
+}
+
 std::vector<RowState> ResultList::allRows() {
     std::vector<RowState> rows;
     int count = rowCount();
-    for (int row = 0; row < count; ++row) rows.push_back({cellText(row, 0), cellText(row, 1), checkState(row)});
+    for (int row = 0; row < count; ++row) rows.push_back({cellText(row, 0), cellText(row, 1), checkState(row), {}, {}});
     return rows;
 }
 

@@ -1,22 +1,42 @@
 #pragma once
 // The rows of one result list, as the passes see them. The window carries these out on its
 // own controls; tests and benchmarks use the in-memory list.
+#include <cstdint>
 #include <string>
 #include <vector>
 
 enum class Side { left, right };
+
+// What the comparison saw of a row's entry, kept with the row and never shown: a delete acts
+// only while the entry at the row's path is still that entry.
+struct SeenEntry {
+    bool known = false;           // rows not made by a comparison carry nothing
+    bool folder = false;
+    std::int64_t size = 0;        // of a file
+    std::uint64_t lastWrite = 0;  // of a file, in FILETIME ticks
+    std::uint64_t index = 0;      // the file system's number for the entry; 0 when not known
+};
 
 // One row as a pass reads it.
 struct RowState {
     std::string text;    // column 0
     std::string result;  // column 1
     int checked = 0;
+    SeenEntry seen;
+    std::string reason;
+};
+
+// A new row and what the comparison saw of its entry.
+struct ListedRow {
+    std::string text;
+    SeenEntry seen;
 };
 
 // A result for column 1 of one row.
 struct RowResult {
     int row;
     std::string text;
+    std::string reason;
 };
 
 class ResultList {
@@ -30,6 +50,8 @@ public:
     // Appends the rows in order; returns the number of the first one (the row count before
     // the call). Lists that can add many rows at once more cheaply override it.
     virtual int appendRows(const std::vector<std::string>& texts);
+    // The same with what the comparison saw of each entry; lists that keep it override this.
+    virtual int appendListed(const std::vector<ListedRow>& rows);
     // Empty for a row that does not exist.
     virtual std::string cellText(int row, int column) = 0;
     virtual void setCellText(int row, int column, const std::string& text) = 0;

@@ -21,14 +21,16 @@ bool sameFile(const std::string& a, const std::string& b) {
     return x && y && *x == *y;
 }
 
-// A file made for this copy alone: created exclusively, under a name no entry has.
-FileHandle createTemporaryBeside(const std::string& target, std::string& name) {
+// A file made for this copy alone: created exclusively, under a name no entry has, in the
+// held folder when there is one.
+FileHandle createTemporaryBeside(const std::string& target, HANDLE folder, std::string& name) {
     static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
         char suffix[48];
         wsprintfA(suffix, "~vlc%lx-%x.tmp", GetCurrentProcessId(), counter++);
         name = folderPart(target) + suffix;
-        FileHandle file = createNewFileExactly(name, GENERIC_WRITE | DELETE);
+        FileHandle file = folder ? createNewFileIn(folder, toWide(suffix).value_or(std::wstring()), GENERIC_WRITE | DELETE)
+                                 : createNewFileExactly(name, GENERIC_WRITE | DELETE);
         if (file) return file;
         DWORD error = GetLastError();
         if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
@@ -101,13 +103,24 @@ bool mayReplace(const std::string& source, const std::string& target) {
 }
 
 void dropTemporary(TemporaryCopy& copy) {
-    copy.file.reset();
+    if (copy.file) {
+        // Through its own handle: its name may lead elsewhere by now.
+        FILE_BASIC_INFO plain{};
+        plain.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+        SetFileInformationByHandle(copy.file.get(), FileBasicInfo, &plain, sizeof plain);
+        FILE_DISPOSITION_INFO disposition{TRUE};
+        if (SetFileInformationByHandle(copy.file.get(), FileDispositionInfo, &disposition, sizeof disposition)) {
+            copy.file.reset();
+            return;
+        }
+        copy.file.reset();
+    }
     setAttributes(copy.path, FILE_ATTRIBUTE_NORMAL);
     deleteFile(copy.path);
 }
 
 std::optional<TemporaryCopy> copyToTemporary(const std::string& source, const std::string& target,
-                                             const std::atomic<bool>* stop, TargetKnown known) {
+                                             const std::atomic<bool>* stop, TargetKnown known, HANDLE targetFolder) {
     // Looking up a name that does not exist reads its whole folder under Wine.
     if (known == TargetKnown::maybe && !mayReplace(source, target)) return std::nullopt;
     FileHandle from = openFile(source, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN);
@@ -118,8 +131,8 @@ std::optional<TemporaryCopy> copyToTemporary(const std::string& source, const st
     if (info.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) return std::nullopt;
 
     TemporaryCopy copy{{}, {}, fileTimeOf(info.LastWriteTime), fileTimeOf(info.LastAccessTime),
-                       info.FileAttributes & kKeptAttributes};
-    copy.file = createTemporaryBeside(target, copy.path);
+                       info.FileAttributes & kKeptAttributes, targetFolder};
+    copy.file = createTemporaryBeside(target, targetFolder, copy.path);
     if (!copy.file) return std::nullopt;
     // The new content reaches the disk before it may take the target's name, so that even a
     // power cut leaves the old file or the whole new one.
@@ -132,14 +145,37 @@ std::optional<TemporaryCopy> copyToTemporary(const std::string& source, const st
     return copy;
 }
 
+namespace {
+
+// The target's attributes as its folder holds it now; INVALID_FILE_ATTRIBUTES when none.
+DWORD attributesInFolder(HANDLE folder, const std::wstring& name) {
+    FileHandle entry = openIn(folder, name, 0, 0x00200000 /* the entry itself, where it is a link */);
+    FILE_BASIC_INFO basic{};
+    if (!entry || !GetFileInformationByHandleEx(entry.get(), FileBasicInfo, &basic, sizeof basic)) {
+        return INVALID_FILE_ATTRIBUTES;
+    }
+    return basic.FileAttributes;
+}
+
+}  // namespace
+
 bool commitTemporary(TemporaryCopy& copy, const std::string& target, bool replace) {
+    std::optional<std::wstring> name = copy.folder ? toWide(namePart(target)) : std::optional<std::wstring>();
+    if (copy.folder && !name) {
+        dropTemporary(copy);
+        return false;
+    }
     // Without replace the rename itself refuses any entry standing there.
-    DWORD attributes = replace ? attributesOf(target) : INVALID_FILE_ATTRIBUTES;
+    DWORD attributes = !replace ? INVALID_FILE_ATTRIBUTES
+                       : copy.folder ? attributesInFolder(copy.folder, *name)
+                                     : attributesOf(target);
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))) {
         dropTemporary(copy);  // the target became one that may not be replaced
         return false;
     }
-    if (!renameOpenFile(copy.file.get(), target, replace)) {
+    bool renamed = copy.folder ? renameOpenFileIn(copy.file.get(), copy.folder, *name, replace)
+                               : renameOpenFile(copy.file.get(), target, replace);
+    if (!renamed) {
         dropTemporary(copy);
         return false;
     }
@@ -153,8 +189,15 @@ bool respell(const std::string& from, const std::string& to) {
     static std::atomic<unsigned> counter{0};
     char suffix[48];
     wsprintfA(suffix, "~vlc%lx-r%x", GetCurrentProcessId(), counter++);
-    std::string between = folderPart(from) + suffix;
-    if (!moveEntry(from, between, false)) return false;
+    // A name no entry has: one left behind by an earlier run cut off midway is passed over.
+    std::string between;
+    for (int attempt = 0;; ++attempt) {
+        between = folderPart(from) + suffix;
+        if (moveEntry(from, between, false)) break;
+        DWORD error = GetLastError();
+        if (attempt >= 64 || (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS)) return false;
+        wsprintfA(suffix, "~vlc%lx-r%x", GetCurrentProcessId(), counter++);
+    }
     if (moveEntry(between, to, false)) return nameOnDisk(to) == namePart(to);
     moveEntry(between, from, false);  // back where it was
     return false;

@@ -19,6 +19,9 @@ struct TemporaryCopy {
     FILETIME lastWrite;   // the source's
     FILETIME lastAccess;  // the source's
     DWORD attributes;     // the source's that a copy keeps
+    // The target's folder, when the caller holds it open: the copy is made and renamed there
+    // through the handle, so that a folder swapped for a link meanwhile is never written through.
+    HANDLE folder = nullptr;
 };
 
 // What the caller knows of the target before copying.
@@ -39,7 +42,7 @@ bool mayReplace(const std::string& source, const std::string& target);
 // temporary file is left then.
 std::optional<TemporaryCopy> copyToTemporary(const std::string& source, const std::string& target,
                                              const std::atomic<bool>* stop = nullptr,
-                                             TargetKnown known = TargetKnown::maybe);
+                                             TargetKnown known = TargetKnown::maybe, HANDLE targetFolder = nullptr);
 
 // The second half: the temporary copy renamed over the target, which then carries the
 // source's last-write time even where the rename changed it. On failure the temporary file

@@ -25,7 +25,7 @@ bool normaliseFolderText(std::string& folder) {
 // An entry left out for its name counts with everything below it; links are not followed. A
 // folder no path reaches (its name holds a "\") counts alone: a path spelling its name would
 // list another folder.
-std::size_t countWithContent(const std::wstring& folder, const wchar_t* name, bool descend) {
+std::size_t countWithContent(const std::wstring& folder, std::wstring_view name, bool descend) {
     std::size_t count = 1;
     std::optional<std::wstring> entry = descend ? pathReaching(folder, name) : std::nullopt;
     if (!entry) return count;
@@ -34,95 +34,180 @@ std::size_t countWithContent(const std::wstring& folder, const wchar_t* name, bo
     return count;
 }
 
-// Tells a folder link that leads back into one of the folders holding it. Identities cost a
-// handle each, so they are read only for links and the folders above them, once each.
-class LoopGuard {
-public:
-    LoopGuard(const std::string& root, const std::vector<std::string>& folders) : root_(root), folders_(folders) {}
+}  // namespace
 
-    // A folder was accepted below parent (kAtRoot for the root).
-    void accepted(std::size_t parent) {
-        parents_.push_back(parent);
-        identities_.emplace_back();
+struct TreeWalk::State {
+    State(std::string& root, TreeScan& scan, FileVisitor onFile, const std::atomic<bool>* stop)
+        : root(root), scan(scan), onFile(std::move(onFile)), stop(stop) {}
+
+    struct Link {
+        std::string path;
+        std::size_t parent;
+    };
+
+    std::string& root;
+    TreeScan& scan;
+    FileVisitor onFile;
+    const std::atomic<bool>* stop;
+    bool rootListed = false;
+    std::vector<std::size_t> parents;  // of each folder: its folder's place, kAtRoot at the root
+    std::vector<Link> links;           // noted by the first step, entered by the second
+    std::unordered_set<ULONGLONG> indexes;  // of every folder walked, the root's too
+    // Identities of the root and the folders, read only where a link asks for them.
+    std::vector<std::optional<std::optional<FileIdentity>>> identities;
+    std::optional<std::optional<FileIdentity>> rootIdentity;
+
+    bool stopped() {
+        if (stop && stop->load(std::memory_order_relaxed)) scan.stopped = true;
+        return scan.stopped;
     }
 
+    const std::string& pathAt(std::size_t at) const { return at == kAtRoot ? root : scan.folders[at]; }
+
+    const std::optional<FileIdentity>& identityAt(std::size_t at) {
+        auto& cached = at == kAtRoot ? rootIdentity : identities[at];
+        if (!cached) cached = identityOf(pathAt(at));
+        return *cached;
+    }
+
+    void addFolder(std::string path, ULONGLONG index, std::size_t parent) {
+        scan.folders.push_back(std::move(path));
+        scan.folderIndexes.push_back(index);
+        parents.push_back(parent);
+        identities.emplace_back();
+        if (index != 0) indexes.insert(index);
+    }
+
+    // A folder link leading back into one of the folders holding it.
     bool leadsBackUp(const std::string& link, std::size_t parent) {
         std::optional<FileIdentity> target = identityOf(link);
         if (!target) return false;  // cannot be opened, so it cannot be listed either
-        for (std::size_t at = parent;; at = parents_[at]) {
+        for (std::size_t at = parent;; at = parents[at]) {
             if (identityAt(at) == target) return true;
             if (at == kAtRoot) return false;
         }
     }
 
-private:
-    const std::optional<FileIdentity>& identityAt(std::size_t at) {
-        if (at == kAtRoot) {
-            if (!rootRead_) rootIdentity_ = identityOf(root_), rootRead_ = true;
-            return rootIdentity_;
+    // Lists one folder: files to the visitor, folders to the walk, links noted. A folder that
+    // belongs to the other tree (met below a link) is counted, never entered.
+    void enumerate(std::size_t at, const TreeWalk* other) {
+        const std::string folder = pathAt(at);  // a copy: the folders may grow meanwhile
+        FolderListing listing(folder);
+        std::string name;
+        while (listing.next()) {
+            if (!listing.ansiName(name)) {
+                std::optional<std::wstring> extended = extendedPath(folder);
+                scan.leftOut += extended ? countWithContent(*extended, listing.wideName(),
+                                                            listing.isFolder() && !listing.isLink())
+                                         : 1;
+                continue;
+            }
+            if (!listing.isFolder()) {
+                onFile(folder, name, listing.facts());
+                continue;
+            }
+            std::string sub = joined(folder, name, "\\");
+            if (listing.isLink()) {
+                links.push_back({std::move(sub), at});
+                continue;
+            }
+            ULONGLONG index = listing.facts().index;
+            if (other && other->holdsFolder(index, sub)) {
+                ++scan.linksIntoOther;
+                continue;
+            }
+            addFolder(std::move(sub), index, at);
         }
-        if (!identities_[at]) identities_[at] = identityOf(folders_[at]);
-        return *identities_[at];
+        if (listing.failed()) scan.unreadable.push_back(folder);
     }
 
-    const std::string& root_;
-    const std::vector<std::string>& folders_;
-    std::vector<std::size_t> parents_;
-    std::vector<std::optional<std::optional<FileIdentity>>> identities_;
-    std::optional<FileIdentity> rootIdentity_;
-    bool rootRead_ = false;
+    // Enumerates the folders from place first on, breadth first.
+    void enumerateFrom(std::size_t first, const TreeWalk* other) {
+        for (std::size_t i = first; i < scan.folders.size(); ++i) {
+            if (stopped()) return;
+            enumerate(i, other);
+        }
+    }
 };
 
-void enumerateFolder(const std::string& folder, std::size_t index, TreeScan& scan, LoopGuard& guard,
-                     const FileVisitor& onFile) {
-    FolderListing listing(folder);
-    std::string name;
-    while (listing.next()) {
-        if (!listing.ansiName(name)) {
-            std::optional<std::wstring> extended = extendedPath(folder);
-            scan.leftOut += extended ? countWithContent(*extended, listing.wideName(), listing.isFolder() && !listing.isLink())
-                                     : 1;
-            continue;
-        }
-        if (!listing.isFolder()) {
-            onFile(folder, name, listing.facts());
-            continue;
-        }
-        std::string sub = joined(folder, name, "\\");
-        if (listing.isLink() && guard.leadsBackUp(sub, index)) continue;
-        scan.folders.push_back(std::move(sub));
-        guard.accepted(index);
-    }
+TreeWalk::TreeWalk(std::string& root, TreeScan& scan, FileVisitor onFile, const std::atomic<bool>* stop)
+    : state_(std::make_unique<State>(root, scan, std::move(onFile), stop)) {}
+
+TreeWalk::~TreeWalk() = default;
+
+void TreeWalk::walkOwnFolders() {
+    State& s = *state_;
+    TreeScan& scan = s.scan;
+    scan.folders.clear();
+    scan.folderIndexes.clear();
+    scan.unreadable.clear();
+    scan.leftOut = 0;
+    scan.linksIntoOther = 0;
+    scan.stopped = false;
+    if (!normaliseFolderText(s.root)) return;
+    s.rootListed = true;
+    scan.rootIndex = fileIndexOf(s.root).value_or(0);
+    if (scan.rootIndex != 0) s.indexes.insert(scan.rootIndex);
+    s.enumerate(kAtRoot, nullptr);
+    s.enumerateFrom(0, nullptr);
 }
 
-}  // namespace
+void TreeWalk::enterLinks(const TreeWalk* other) {
+    State& s = *state_;
+    for (std::size_t k = 0; k < s.links.size(); ++k) {  // entering a link may note more
+        if (s.stopped()) return;
+        State::Link link = s.links[k];
+        if (s.leadsBackUp(link.path, link.parent)) continue;
+        ULONGLONG index = fileIndexOf(link.path).value_or(0);
+        if (other && other->holdsFolder(index, link.path)) {
+            ++s.scan.linksIntoOther;
+            continue;
+        }
+        std::size_t first = s.scan.folders.size();
+        s.addFolder(std::move(link.path), index, link.parent);
+        s.enumerateFrom(first, other);
+    }
+    s.links.clear();
+}
+
+bool TreeWalk::hasLinks() const { return !state_->links.empty(); }
+
+bool TreeWalk::holdsFolder(ULONGLONG index, const std::string& path) const {
+    const State& s = *state_;
+    if (index == 0 || !s.indexes.contains(index)) return false;
+    // The number alone may be another volume's: the folder itself must be the same.
+    std::optional<FileIdentity> asked = identityOf(path);
+    if (!asked) return false;
+    if (s.scan.rootIndex == index && identityOf(s.root) == asked) return true;
+    for (std::size_t i = 0; i < s.scan.folders.size(); ++i) {
+        if (s.scan.folderIndexes[i] == index && identityOf(s.scan.folders[i]) == asked) return true;
+    }
+    return false;
+}
+
+bool TreeWalk::overlaps(const TreeWalk& other) const {
+    const State& s = *state_;
+    const State& o = *other.state_;
+    if (!s.rootListed || !o.rootListed) return false;
+    return other.holdsFolder(s.scan.rootIndex, s.root) || holdsFolder(o.scan.rootIndex, o.root);
+}
 
 void walkTree(std::string& root, TreeScan& scan, const FileVisitor& onFile, const std::atomic<bool>* stop) {
-    scan.folders.clear();
-    scan.leftOut = 0;
-    scan.stopped = false;
-    if (!normaliseFolderText(root)) return;
-    LoopGuard guard(root, scan.folders);
-    enumerateFolder(root, kAtRoot, scan, guard, onFile);
-    for (std::size_t i = 0; i < scan.folders.size(); ++i) {
-        if (stop && stop->load(std::memory_order_relaxed)) {
-            scan.stopped = true;
-            return;
-        }
-        std::string folder = scan.folders[i];  // a copy: the vector may grow meanwhile
-        enumerateFolder(folder, i, scan, guard, onFile);
-    }
+    TreeWalk walk(root, scan, onFile, stop);
+    walk.walkOwnFolders();
+    walk.enterLinks();
+}
+
+FileVisitor collectInto(TreeScan& scan) {
+    return [&scan](const std::string& folder, const std::string& name, const FileFacts& facts) {
+        scan.files.push_back(joined(folder, name));
+        scan.facts.push_back(facts);
+    };
 }
 
 TreeScan scanTree(std::string& root, const std::atomic<bool>* stop) {
     TreeScan scan;
-    walkTree(
-        root, scan,
-        [&](const std::string& folder, const std::string& name, const FileFacts& facts) {
-            scan.files.push_back(joined(folder, name));
-            scan.facts.push_back(facts);
-        },
-        stop);
+    walkTree(root, scan, collectInto(scan), stop);
     return scan;
 }
 

@@ -3,7 +3,9 @@
 #include <atomic>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "file_system.h"
@@ -19,16 +21,45 @@ struct TreeScan {
     std::vector<std::string> files;    // the root's own files, then each folder's in folder order
     std::vector<FileFacts> facts;      // what the enumeration said of each file, index for index
     std::vector<std::string> folders;  // every folder below the root, breadth first, ending "\"
-    std::size_t leftOut = 0;           // entries left out for their names
-    bool stopped = false;              // the walk was told to stop before its end
+    std::vector<ULONGLONG> folderIndexes;  // the file system's number of each, index for index
+    ULONGLONG rootIndex = 0;
+    std::vector<std::string> unreadable;  // folders (the root too) whose entries could not be listed
+    std::size_t leftOut = 0;              // entries left out for their names
+    std::size_t linksIntoOther = 0;       // folder links into the other side's tree, not entered
+    bool stopped = false;                 // the walk was told to stop before its end
 };
 
 // Called with each file's folder, its name and its facts, in scan order.
 using FileVisitor = std::function<void(const std::string& folder, const std::string& name, const FileFacts& facts)>;
 
-// The walk behind every scanner: each folder enumerated once, breadth first. Folder links are
-// walked like folders, except one leading back into a folder it lies in (a loop), which is
-// neither listed nor entered. The walk checks stop between folders.
+// One walk of a tree, in two steps: first the tree's own folders, each enumerated once,
+// breadth first; then the folder links met on the way, which are entered only when they lead
+// neither back into a folder holding them (a loop) nor into the other tree of a comparison
+// (counted instead); their folders follow the tree's own. Stop is checked between folders.
+class TreeWalk {
+public:
+    TreeWalk(std::string& root, TreeScan& scan, FileVisitor onFile, const std::atomic<bool>* stop = nullptr);
+    ~TreeWalk();
+    TreeWalk(const TreeWalk&) = delete;
+    TreeWalk& operator=(const TreeWalk&) = delete;
+
+    // The tree's own folders and files; links are only noted.
+    void walkOwnFolders();
+    // The noted links, and everything below them, kept apart from the other tree's folders.
+    void enterLinks(const TreeWalk* other = nullptr);
+    // Whether a folder of this tree (or its root) is the folder numbered index at path.
+    bool holdsFolder(ULONGLONG index, const std::string& path) const;
+    // Whether the two trees share a folder: one root is a folder of the other tree, or both
+    // roots are one folder (in whatever spelling, through a link, a drive letter or a share).
+    bool overlaps(const TreeWalk& other) const;
+    bool hasLinks() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+// Both steps, with no other tree.
 void walkTree(std::string& root, TreeScan& scan, const FileVisitor& onFile, const std::atomic<bool>* stop = nullptr);
 
 // Every file of the tree, with its facts and the tree's folders.
@@ -36,6 +67,9 @@ TreeScan scanTree(std::string& root, const std::atomic<bool>* stop = nullptr);
 
 // Replaces target with every file of the tree (facts, when given, index for index).
 void scanTree(std::string& root, std::vector<std::string>& target, std::vector<FileFacts>* facts = nullptr);
+
+// A visitor that appends each file's path and facts to the scan.
+FileVisitor collectInto(TreeScan& scan);
 
 // Every file lying directly in the folder, hidden and system ones included, in the order the
 // file system returns them.

@@ -356,7 +356,7 @@ TEST_F(Passes, DeleteRemovesExactlyTheCheckedEntriesThatGo) {
     row(rightList, folder, 1);
     row(leftList, file, 1);
 
-    deleteCheckedRows(context, Side::right, kDeleteRightDone);
+    deleteCheckedRows(context, Side::right, kDeleteRightDone, DeleteTo::permanently);
     EXPECT_EQ(rightList.names(), (Rows{right + "vanished.txt", stuck, kept}));
     EXPECT_EQ(results(rightList), (Rows{"no", "no", "ok"}));
     EXPECT_EQ(rightList.checkState(0), 1);
@@ -485,8 +485,8 @@ TEST_F(Passes, DeleteEmptiesFoldersByTrueNamesAtAnyDepth) {
 
 // Names a Windows path cannot spell, made by the host: x\y.txt beside the real d/x/y.txt it
 // spells, q?.txt, a folder holding k\v.txt beside the real k/v.txt. A comparison lists none of
-// them, so a copy and a delete of every row change only the rows' own entries; a folder being
-// deleted is emptied by the names a path reaches, and stays (its row "no") while such a name
+// them, so a copy and a delete of every row change only the rows' own entries; a folder
+// deleted for good is emptied of every other entry and stays (its row "no") while such a name
 // is in it.
 TEST_F(Passes, NamesAPathCannotSpellAreNeverCopiedOrDeletedUnderAnotherPath) {
     if (unixPathOf(right).empty()) GTEST_SKIP() << "needs a host file system that holds such names";
@@ -511,23 +511,25 @@ TEST_F(Passes, NamesAPathCannotSpellAreNeverCopiedOrDeletedUnderAnotherPath) {
     copyLeftToRight(context);
     EXPECT_EQ(results(leftList), Rows{"ok"});
     for (int r = 0; r < rightList.rowCount(); ++r) rightList.setCheckState(r, 1);
-    deleteCheckedRows(context, Side::right, kDeleteRightDone);
+    deleteCheckedRows(context, Side::right, kDeleteRightDone, DeleteTo::permanently);
     for (int r = 0; r < leftList.rowCount(); ++r) leftList.setCheckState(r, 1);
     deleteCheckedRows(context, Side::left, kDeleteLeftDone);
 
     EXPECT_FALSE(exists(left + "new.txt"));
     EXPECT_EQ(readFile(right + "new.txt"), "new");
     EXPECT_FALSE(exists(right + "extra.txt"));
-    EXPECT_FALSE(exists(right + "only2"));  // q?.txt went by its short name
     EXPECT_EQ(readFile(left + "d\\x\\y.txt"), "real");
     EXPECT_EQ(readFile(right + "d\\x\\y.txt"), "real");
     Rows stayed = rightList.names();
-    auto only1 = std::find(stayed.begin(), stayed.end(), right + "only1\\");
-    ASSERT_NE(only1, stayed.end());
-    EXPECT_EQ(rightList.cellText(int(only1 - stayed.begin()), 1), "no");
+    for (const char* folder : {"only1\\", "only2\\"}) {
+        auto at = std::find(stayed.begin(), stayed.end(), right + folder);
+        ASSERT_NE(at, stayed.end()) << folder;
+        EXPECT_EQ(rightList.cellText(int(at - stayed.begin()), 1), "no") << folder;
+    }
     EXPECT_EQ(runHostScriptIn(left, "[ \"$(cat 'd/x\\y.txt')\" = odd ] && [ \"$(cat 'q?.txt')\" = q ]"), 0);
     EXPECT_EQ(runHostScriptIn(right, "[ ! -e 'd/x\\y.txt' ] && [ ! -e 'q?.txt' ] && [ \"$(cat 's*.txt')\" = s ] && "
-                                     "[ \"$(cat 'only1/k\\v.txt')\" = odd ] && [ ! -e only1/k ]"),
+                                     "[ \"$(cat 'only1/k\\v.txt')\" = odd ] && [ ! -e only1/k ] && "
+                                     "[ \"$(cat 'only2/q?.txt')\" = q ]"),
               0);
 }
 
@@ -673,38 +675,34 @@ TEST_F(Passes, CopyLeavesTheCounterpartOfAnotherSpellingAlone) {
     EXPECT_EQ(readFile(right + "xt_mark.h"), "lower");
 }
 
-TEST(RemoveFolderTree, RefusesEmptyTextsAndDriveRoots) {
-    // Drive-relative texts lead to the current folder: that one must stay whole too.
-    TempTree tree;
-    std::string current = tree.folder("current");
-    std::string canary = tree.file("current\\canary.txt");
-    char before[MAX_PATH] = {};
-    GetCurrentDirectoryA(MAX_PATH, before);
-    ASSERT_TRUE(SetCurrentDirectoryA(current.c_str()));
-    std::string drive = current.substr(0, 2);
-    std::vector<std::string> paths = {"", "   ", "C:", "C:\\", "  c:\\", "Z:", "Z:\\", drive, " " + drive, drive + ".", "\\"};
-    for (const std::string& path : paths) {
-        EXPECT_FALSE(removeFolderTree(path)) << path;
-        EXPECT_TRUE(exists(canary)) << path;
-    }
-    SetCurrentDirectoryA(before);
-    EXPECT_TRUE(exists("C:\\windows"));
-}
-
-TEST(RemoveFolderTree, RefusesTextsRelativeToTheCurrentFolder) {
+// Rows whose text is empty, a bare drive, a drive-relative or a relative path name no entry
+// below the root: the current folder, which such texts would lead to, must stay whole.
+TEST(DeleteRefuses, EmptyTextsDrivesAndRelativePaths) {
     TempTree tree;
     std::string work = tree.folder("work");
+    std::string canary = tree.file("work\\canary.txt");
     std::string kept = tree.file("work\\sub\\kept.txt");
-    char saved[MAX_PATH];
+    char saved[MAX_PATH] = {};
     GetCurrentDirectoryA(MAX_PATH, saved);
     ASSERT_TRUE(SetCurrentDirectoryA(work.c_str()));
     const std::string drive = work.substr(0, 2);  // "Z:" alone is the current folder of that drive
-    for (const std::string& path : {drive, drive + "sub", std::string("sub"), std::string(".\\sub\\"),
-                                    std::string("."), std::string("\\") + work.substr(3)}) {
-        EXPECT_FALSE(removeFolderTree(path)) << path;
-        EXPECT_TRUE(exists(kept)) << path;
+    MemoryWindow window;
+    window.rightRoot = work;
+    MemoryList leftList, rightList;
+    FolderCaches caches;
+    PassContext context{window, leftList, rightList, caches};
+    for (const std::string& path : {std::string(), std::string("   "), std::string("C:"), std::string("C:\\"),
+                                    std::string("  c:\\"), std::string("Z:"), std::string("Z:\\"), drive, " " + drive,
+                                    drive + ".", std::string("\\"), drive + "sub", std::string("sub"),
+                                    std::string(".\\sub\\"), std::string("."), std::string("\\") + work.substr(3)}) {
+        rightList.setCheckState(rightList.appendRow(path), 1);
     }
+    deleteCheckedRows(context, Side::right, kDeleteRightDone, DeleteTo::permanently);
     SetCurrentDirectoryA(saved);
+    for (int row = 0; row < rightList.rowCount(); ++row) EXPECT_EQ(rightList.cellText(row, 1), "no") << row;
+    EXPECT_TRUE(exists(canary));
+    EXPECT_TRUE(exists(kept));
+    EXPECT_TRUE(exists("C:\\windows"));
 }
 
 // A system function that cannot be found ends the process with -1 after an error box that

@@ -152,9 +152,9 @@ TEST_F(Edges, CopyRowThatCannotBeDoneMakesNoFolderOnTheWay) {
     EXPECT_EQ(entriesAt(extendedOf(right)), Names{});
 }
 
-// Roots given in other forms (the extended prefix, "." and ".." parts, forward slashes)
-// and a root whose name ends in a dot beside one without: the copy lands in the folder the
-// right root names and a comparison afterwards finds every pair.
+// Roots given in other forms (the extended prefix, "." and ".." parts, forward slashes, a
+// trailing dot as every Windows program reads it): the copy lands in the folder the right root
+// names, never in a folder "R." beside it, and a comparison afterwards finds every pair.
 TEST_F(Edges, RootsInOtherFormsCopyIntoTheFolderTheyName) {
     std::string dotted = tree.path("R.");
     makeFolderAt(extendedOf(dotted));
@@ -167,7 +167,7 @@ TEST_F(Edges, RootsInOtherFormsCopyIntoTheFolderTheyName) {
         {"\\\\?\\" + left, "\\\\?\\" + right, right},
         {left + ".\\", tree.path("L\\..\\R\\"), right},
         {left, slashes, right},
-        {left, dotted, dotted + "\\"},
+        {left, dotted, right},
     };
     for (const Case& c : cases) {
         removeTreeAt(extendedOf(right + "sub"));
@@ -181,6 +181,7 @@ TEST_F(Edges, RootsInOtherFormsCopyIntoTheFolderTheyName) {
         copyLeftToRight(context);
         EXPECT_TRUE(existsAt(extendedOf(c.lands + "sub\\a.txt"))) << c.rightRoot;
         EXPECT_EQ(entriesAt(extendedOf(tree.root())), (Names{L"L", L"R", L"R."})) << c.rightRoot;
+        EXPECT_EQ(entriesAt(extendedOf(dotted)), Names{}) << c.rightRoot;
         leftList.deleteAllRows();
         compareFolders(context);
         EXPECT_EQ(leftList.rowCount(), 0) << c.rightRoot;
@@ -534,7 +535,7 @@ TEST_F(Edges, DeleteOfAFolderHoldingAReadOnlyFileReadsNo) {
     setReadOnly(ro, true);
     tree.file("R\\big\\d1\\other.txt");
     row(rightList, big);
-    deleteCheckedRows(context, Side::right, kDeleteRightDone);
+    deleteCheckedRows(context, Side::right, kDeleteRightDone, DeleteTo::permanently);
     EXPECT_EQ(rightList.names(), Rows{big});
     EXPECT_EQ(results(rightList), Rows{"no"});
     EXPECT_TRUE(exists(ro));

@@ -55,7 +55,18 @@ int WindowList::appendRows(const std::vector<std::string>& texts) {
     onWindowThread([&](HWND list) {
         first = int(rows_.size());
         rows_.reserve(rows_.size() + texts.size());
-        for (const std::string& text : texts) rows_.push_back({text, {}, 0});
+        for (const std::string& text : texts) rows_.push_back({text, {}, 0, {}, {}});
+        showCount(list, rows_.size());
+    });
+    return first;
+}
+
+int WindowList::appendListed(const std::vector<ListedRow>& rows) {
+    int first = -1;
+    onWindowThread([&](HWND list) {
+        first = int(rows_.size());
+        rows_.reserve(rows_.size() + rows.size());
+        for (const ListedRow& row : rows) rows_.push_back({row.text, {}, 0, row.seen, {}});
         showCount(list, rows_.size());
     });
     return first;
@@ -121,6 +132,7 @@ void WindowList::setResults(const std::vector<RowResult>& results) {
         for (const RowResult& result : results) {
             if (result.row < 0 || result.row >= int(rows_.size())) continue;
             rows_[result.row].result = result.text;
+            rows_[result.row].reason = result.reason;
             if (result.row >= top && result.row <= last) first = std::min(first, result.row), end = std::max(end, result.row);
         }
         if (end >= 0) SendMessageA(list, LVM_REDRAWITEMS, first, end);

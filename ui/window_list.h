@@ -18,6 +18,7 @@ public:
     int rowCount() override;
     int appendRow(const std::string& text) override;
     int appendRows(const std::vector<std::string>& texts) override;
+    int appendListed(const std::vector<ListedRow>& rows) override;
     std::string cellText(int row, int column) override;
     void setCellText(int row, int column, const std::string& text) override;
     int checkState(int row) override;

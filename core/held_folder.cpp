@@ -1,0 +1,124 @@
+#include "held_folder.h"
+
+namespace {
+
+constexpr ACCESS_MASK kFolderAccess = FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES | SYNCHRONIZE;
+constexpr ULONG kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+// Opens the entry itself where it is a link (Windows); Wine opens what the link leads to.
+constexpr ULONG kOpenLinkItself = 0x00200000;  // FILE_OPEN_REPARSE_POINT
+
+bool setForDeletion(HANDLE entry) {
+    FILE_DISPOSITION_INFO disposition{TRUE};
+    return SetFileInformationByHandle(entry, FileDispositionInfo, &disposition, sizeof disposition) == TRUE;
+}
+
+DWORD attributesOfHandle(HANDLE entry) {
+    FILE_ATTRIBUTE_TAG_INFO info{};
+    if (!GetFileInformationByHandleEx(entry, FileAttributeTagInfo, &info, sizeof info)) return INVALID_FILE_ATTRIBUTES;
+    return info.FileAttributes;
+}
+
+}  // namespace
+
+std::optional<HeldFolder> HeldFolder::open(const std::wstring& extended, bool forDelete) {
+    FileHandle handle(CreateFileW(extended.c_str(), kFolderAccess | (forDelete ? DELETE : 0), kShareAll, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!handle) return std::nullopt;
+    DWORD attributes = attributesOfHandle(handle.get());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return std::nullopt;
+    std::optional<ULONGLONG> index = indexOfHandle(handle.get());
+    if (!index) return std::nullopt;
+    return HeldFolder(std::move(handle), *index);
+}
+
+FileHandle HeldFolder::openEntry(std::wstring_view name, ACCESS_MASK access, ULONG options) const {
+    return openIn(handle_.get(), name, access, options);
+}
+
+const std::unordered_map<std::wstring, FileFacts>* HeldFolder::entries() {
+    if (!entries_) {
+        std::unordered_map<std::wstring, FileFacts> listed;
+        FolderListing listing(handle_.get());
+        while (listing.next()) listed.emplace(listing.wideName(), listing.facts());
+        if (listing.failed()) return nullptr;
+        entries_ = std::move(listed);
+    }
+    return &*entries_;
+}
+
+std::optional<FileFacts> HeldFolder::entry(std::wstring_view name) {
+    const auto* listed = entries();
+    if (!listed) return std::nullopt;
+    auto found = listed->find(std::wstring(name));
+    if (found == listed->end()) return std::nullopt;
+    return found->second;
+}
+
+std::optional<HeldFolder> HeldFolder::openSub(std::wstring_view name, bool forDelete) {
+    std::optional<FileFacts> listed = entry(name);
+    if (!listed || !(listed->attributes & FILE_ATTRIBUTE_DIRECTORY) || (listed->attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        return std::nullopt;
+    }
+    FileHandle sub = openEntry(name, kFolderAccess | (forDelete ? DELETE : 0), FILE_DIRECTORY_FILE | kOpenLinkItself);
+    if (!sub) return std::nullopt;
+    // A link put in its place since the listing: the handle is the link (Windows) or leads to
+    // another folder (Wine); either way it is not the folder listed.
+    DWORD attributes = attributesOfHandle(sub.get());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return std::nullopt;
+    std::optional<ULONGLONG> index = indexOfHandle(sub.get());
+    if (!index || (listed->index != 0 && *index != listed->index)) return std::nullopt;
+    return HeldFolder(std::move(sub), *index);
+}
+
+bool HeldFolder::deleteFile(std::wstring_view name) {
+    std::optional<FileFacts> listed = entry(name);
+    if (!listed || (listed->attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
+    FileHandle file = openEntry(name, DELETE, FILE_NON_DIRECTORY_FILE | kOpenLinkItself);
+    if (!file) return false;
+    std::optional<ULONGLONG> index = indexOfHandle(file.get());
+    if (!index || (listed->index != 0 && *index != listed->index)) return false;
+    // A read-only file stays, as a plain delete leaves it (some systems would let it go).
+    DWORD attributes = attributesOfHandle(file.get());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return false;
+    }
+    return setForDeletion(file.get());
+}
+
+bool HeldFolder::removeLink(std::wstring_view name) {
+    FileHandle link = openEntry(name, DELETE, kOpenLinkItself);
+    if (!link) return false;
+    // Only a handle that is the link itself may be marked: one that reached the target would
+    // remove the target (an empty folder) and leave the link.
+    DWORD attributes = attributesOfHandle(link.get());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        SetLastError(ERROR_NOT_SUPPORTED);
+        return false;
+    }
+    return setForDeletion(link.get());
+}
+
+bool HeldFolder::hasCaseTwin(std::wstring_view name) {
+    if (!foldedCounts_) {
+        const auto* listed = entries();
+        if (!listed) return true;  // unknown: take no chance
+        foldedCounts_.emplace();
+        for (const auto& entry : *listed) ++(*foldedCounts_)[foldedName(entry.first)];
+    }
+    auto found = foldedCounts_->find(foldedName(name));
+    return found != foldedCounts_->end() && found->second > 1;
+}
+
+bool HeldFolder::stillHolds(std::wstring_view name) {
+    std::optional<FileFacts> listed = entry(name);
+    // Some systems answer a name with another spelling of it: only the same entry counts.
+    if (FileHandle found = openEntry(name, 0, kOpenLinkItself)) {
+        return !listed || listed->index == 0 || indexOfHandle(found.get()) == listed->index;
+    }
+    DWORD error = GetLastError();
+    return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND &&
+           error != ERROR_DELETE_PENDING;
+}
+
+bool HeldFolder::markForRemoval() { return setForDeletion(handle_.get()); }

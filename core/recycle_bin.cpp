@@ -1,0 +1,66 @@
+#include "recycle_bin.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <algorithm>
+#include <array>
+#include <cwctype>
+#include <string_view>
+
+namespace {
+
+constexpr std::wstring_view kExtended = L"\\\\?\\";
+constexpr std::wstring_view kExtendedUnc = L"\\\\?\\UNC\\";
+
+bool isDeviceName(std::wstring_view name) {
+    std::wstring base(name.substr(0, name.find(L'.')));
+    while (!base.empty() && base.back() == L' ') base.pop_back();
+    std::transform(base.begin(), base.end(), base.begin(), [](wchar_t c) { return wchar_t(std::towupper(c)); });
+    static constexpr std::array<std::wstring_view, 4> plain = {L"CON", L"PRN", L"AUX", L"NUL"};
+    if (std::find(plain.begin(), plain.end(), base) != plain.end()) return true;
+    if (base == L"CONIN$" || base == L"CONOUT$") return true;
+    return base.size() == 4 && (base.starts_with(L"COM") || base.starts_with(L"LPT")) && base[3] >= L'1' &&
+           base[3] <= L'9';
+}
+
+bool plainFormKeeps(std::wstring_view name) {
+    return !name.empty() && name.back() != L'.' && name.back() != L' ' && !isDeviceName(name);
+}
+
+}  // namespace
+
+std::optional<std::wstring> shellPathOf(const std::wstring& extended) {
+    std::wstring plain;
+    std::size_t rootEnd = 0;
+    if (extended.starts_with(kExtendedUnc)) {
+        plain = L"\\\\" + extended.substr(kExtendedUnc.size());
+        std::size_t server = plain.find(L'\\', 2);
+        rootEnd = server == std::wstring::npos ? plain.size() : plain.find(L'\\', server + 1);
+    } else if (extended.starts_with(kExtended)) {
+        plain = extended.substr(kExtended.size());
+        rootEnd = 2;
+    } else {
+        return std::nullopt;
+    }
+    if (rootEnd == std::wstring::npos || plain.size() >= MAX_PATH) return std::nullopt;
+    for (std::size_t start = rootEnd + 1; start < plain.size();) {
+        std::size_t end = plain.find(L'\\', start);
+        if (end == std::wstring::npos) end = plain.size();
+        if (!plainFormKeeps(std::wstring_view(plain).substr(start, end - start))) return std::nullopt;
+        start = end + 1;
+    }
+    return plain;
+}
+
+void moveToRecycleBin(const std::vector<std::wstring>& shellPaths) {
+    if (shellPaths.empty()) return;
+    std::wstring list;  // each path ends with a null, the list with one more
+    for (const std::wstring& path : shellPaths) list.append(path).push_back(L'\0');
+    list.push_back(L'\0');
+    SHFILEOPSTRUCTW operation{};
+    operation.wFunc = FO_DELETE;
+    operation.pFrom = list.c_str();
+    operation.fFlags = FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_NOERRORUI | FOF_SILENT;
+    SHFileOperationW(&operation);
+}
