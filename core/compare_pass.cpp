@@ -168,8 +168,8 @@ void appendFiles(PassContext& context, const SideState& from, const SideState& t
 }
 
 std::string closingMessage(PassContext& context, const SideState& left, const SideState& right) {
-    if (!left.root.usable) return kLeftFolderMissing;
-    std::string message = context.leftList.rowCount() == 0 ? kNothingToCopy : kCompareDone;
+    if (!left.root.usable) return kLeftFolderMissing.str();
+    std::string message = context.leftList.rowCount() == 0 ? kNothingToCopy.str() : kCompareDone.str();
     std::size_t leftOut = left.scan.leftOut + right.scan.leftOut;
     if (leftOut > 0) message += std::string("\r\n") + leftOutLine(leftOut);
     std::size_t unreadable = left.scan.unreadable.size() + right.scan.unreadable.size();
@@ -183,23 +183,19 @@ void refuseOverlap(PassContext& context) {
     // Comparing a tree with a part of itself would list entries whose deletion or copy
     // reaches the other side's own files.
     context.window.setTimerPeriod(PassTimer::compare, 0);
-    context.window.setCaption("Vellacor");
+    context.window.setCaption(kPlainCaption);
     if (!context.isAbandoned()) context.window.showMessage(kRootsOverlap);
 }
 
 }  // namespace
 
 std::string leftOutLine(std::size_t count) {
-    return "另有" + std::to_string(count) + "项的名称无法用本机的代码页表示，未作比较。";
+    return fillIn(kLeftOut, {std::to_string(count)});
 }
 
-std::string unreadableLine(std::size_t count) {
-    return std::to_string(count) + "个文件夹无法读取，其中的内容未作比较。";
-}
+std::string unreadableLine(std::size_t count) { return fillIn(kUnreadableFolders, {std::to_string(count)}); }
 
-std::string linksIntoOtherLine(std::size_t count) {
-    return std::to_string(count) + "个文件夹链接通向另一边的目录，未作比较。";
-}
+std::string linksIntoOtherLine(std::size_t count) { return fillIn(kLinksIntoOther, {std::to_string(count)}); }
 
 void listOneSidedFolders(PassContext& context) {
     SideState left = sideOf(context, Side::left);
@@ -251,7 +247,7 @@ void compareFolders(PassContext& context) {
     appendFiles(context, right, left, outcome.rightUnmatched);
 
     context.window.setTimerPeriod(PassTimer::compare, 0);
-    context.window.setCaption("Vellacor");
+    context.window.setCaption(kPlainCaption);
     if (context.isAbandoned()) return;
     context.window.showMessage(closingMessage(context, left, right));
 }

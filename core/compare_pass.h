@@ -5,6 +5,7 @@
 #include <string>
 
 #include "pass_context.h"
+#include "user_texts.h"
 
 // Runs the whole pass, closing message included.
 void compareFolders(PassContext& context);
@@ -20,7 +21,3 @@ std::string leftOutLine(std::size_t count);
 std::string unreadableLine(std::size_t count);
 std::string linksIntoOtherLine(std::size_t count);
 
-// The closing messages of the pass.
-inline constexpr const char* kCompareDone = "完成！";
-inline constexpr const char* kNothingToCopy = "没有可以同步的！";
-inline constexpr const char* kLeftFolderMissing = "左边目录不存在！";

@@ -17,9 +17,6 @@
 
 namespace {
 
-constexpr const char* kOk = "ok";
-constexpr const char* kNo = "no";
-
 // Copies in flight at once: flushing one file at a time leaves the disk idle between
 // flushes, while concurrent flushes are grouped by the file system.
 constexpr unsigned kCopiesInFlight = 8;
@@ -349,7 +346,7 @@ public:
             }
             RowJob::Outcome outcome = workers_.take(inFlight.front());
             inFlight.pop_front();
-            if (outcome != RowJob::keepText) result(row, outcome == RowJob::ok ? kOk : kNo);
+            if (outcome != RowJob::keepText) result(row, (outcome == RowJob::ok ? kResultOk : kResultNo).c_str());
         }
         sendResults();
     }
@@ -402,7 +399,7 @@ void copyLeftToRight(PassContext& context) {
     if (!rootsApart(context.caches, readPassRoot(context.window, Side::left), readPassRoot(context.window, Side::right),
                     context.abandoned)) {
         context.window.setTimerPeriod(PassTimer::copy, 0);
-        context.window.setCaption("Vellacor");
+        context.window.setCaption(kPlainCaption);
         if (!context.isAbandoned()) context.window.showMessage(kRootsOverlap);
         return;
     }
@@ -414,6 +411,6 @@ void copyLeftToRight(PassContext& context) {
     context.window.setTimerPeriod(PassTimer::copy, 0);
     context.caches.leftFiles.clear();
     context.caches.rightFiles.clear();
-    context.window.setCaption("Vellacor");
+    context.window.setCaption(kPlainCaption);
     context.window.showMessage(kCopyDone);
 }

@@ -11,13 +11,11 @@
 #include "pass_roots.h"
 #include "paths.h"
 #include "recycle_bin.h"
-#include "row_reasons.h"
+#include "user_texts.h"
 #include "system_error_text.h"
 
 namespace {
 
-constexpr const char* kOk = "ok";
-constexpr const char* kNo = "no";
 
 // A drive letter with "\" or a share: "Z:" or "sub" would name the current folder or one in it.
 bool isFullyQualified(std::string_view path) {
@@ -214,10 +212,10 @@ private:
         return marked && !parent.stillHolds(name);
     }
 
-    static std::string lastErrorOr(const char* fallback) {
+    static std::string lastErrorOr(const UserText& fallback) {
         DWORD error = GetLastError();
         std::string text = error ? systemErrorText(error) : std::string();
-        return text.empty() ? fallback : text;
+        return text.empty() ? fallback.str() : text;
     }
 
     RootScope root_;
@@ -253,7 +251,7 @@ void deleteCheckedRows(PassContext& context, Side side, const std::string& closi
     for (auto& [row, outcome] : planned) {
         Outcome settled = pass.settle(rows[row], outcome);
         bool removed = settled.kind == Outcome::ok;
-        results.push_back({row, removed ? kOk : kNo, removed ? std::string() : settled.reason});
+        results.push_back({row, removed ? kResultOk.str() : kResultNo.str(), removed ? std::string() : settled.reason});
         if (removed) gone.push_back(row);
     }
     list.setResults(results);

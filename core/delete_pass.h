@@ -4,6 +4,7 @@
 #include <string>
 
 #include "pass_context.h"
+#include "user_texts.h"
 
 // Where deleted entries go: the Recycle Bin wherever the shell can take the entry exactly
 // (elsewhere, and on a volume without one, they are deleted), or straight off the disk.
@@ -17,5 +18,3 @@ enum class DeleteTo { recycleBin, permanently };
 void deleteCheckedRows(PassContext& context, Side side, const std::string& closingMessage,
                        DeleteTo to = DeleteTo::recycleBin);
 
-inline constexpr const char* kDeleteLeftDone = "删除左边完成！";
-inline constexpr const char* kDeleteRightDone = "删除右边完成！";

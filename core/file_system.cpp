@@ -89,7 +89,14 @@ std::wstring joinedComponents(const std::wstring& rest) {
 
 UINT codePage() { return GetACP(); }
 
+// Under UTF-8 every valid UTF-16 text converts; an unpaired surrogate fails the conversion.
+// (WC_NO_BEST_FIT_CHARS and the default-character flag are refused with UTF-8.)
 DWORD wideToAnsiFlags() { return codePage() == CP_UTF8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS; }
+
+// U+FFFD is what Wine lists for bytes of a Unix name that are not UTF-8: that text names
+// another entry or none, so it has no exact text in any code page (936 has no such
+// character either).
+bool holdsReplacementCharacter(std::wstring_view text) { return text.find(L'\xFFFD') != std::wstring_view::npos; }
 
 }  // namespace
 
@@ -111,7 +118,7 @@ constexpr std::size_t kShortText = 1024 / 3;
 // room is used again). False for a longer text or one that does not convert exactly.
 bool shortTextToAnsi(std::wstring_view text, std::string& ansi) {
     char buffer[kShortText * 3];
-    if (text.size() > kShortText) return false;
+    if (text.size() > kShortText || holdsReplacementCharacter(text)) return false;
     BOOL usedDefault = FALSE;
     BOOL* usedDefaultFlag = codePage() == CP_UTF8 ? nullptr : &usedDefault;
     int length = text.empty() ? 0
@@ -130,6 +137,7 @@ std::optional<std::string> toAnsi(std::wstring_view text) {
         if (!shortTextToAnsi(text, ansi)) return std::nullopt;
         return ansi;
     }
+    if (holdsReplacementCharacter(text)) return std::nullopt;
     BOOL usedDefault = FALSE;
     BOOL* usedDefaultFlag = codePage() == CP_UTF8 ? nullptr : &usedDefault;
     int length = WideCharToMultiByte(codePage(), wideToAnsiFlags(), text.data(), int(text.size()), nullptr, 0,

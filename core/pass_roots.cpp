@@ -149,4 +149,5 @@ bool rootsApart(FolderCaches& caches, const PassRoot& left, const PassRoot& righ
     return true;
 }
 
-std::string fileCountLabel(std::size_t count) { return "一共" + std::to_string(count) + "个文件"; }
+std::string fileCountLabel(std::size_t count) { return fillIn(kFileCount, {std::to_string(count)}); }
+

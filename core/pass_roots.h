@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "path_cache.h"
+#include "user_texts.h"
 #include "window_services.h"
 
 struct PassRoot {
@@ -61,5 +62,3 @@ private:
 
 // The label text for a cache of count files: 一共1234个文件.
 std::string fileCountLabel(std::size_t count);
-
-inline constexpr const char* kRootsOverlap = "左右两边的目录不能相同，也不能一个在另一个里面！";

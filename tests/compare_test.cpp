@@ -79,8 +79,8 @@ TEST_F(Compare, IdenticalTreesGiveNothingToCopy) {
     EXPECT_EQ(leftRows(), Rows{});
     EXPECT_EQ(rightRows(), Rows{});
     EXPECT_EQ(window.messages, Rows{kNothingToCopy});
-    EXPECT_EQ(window.leftLabel, "一共3个文件");
-    EXPECT_EQ(window.rightLabel, "一共3个文件");
+    EXPECT_EQ(window.leftLabel, ansi("一共3个文件"));
+    EXPECT_EQ(window.rightLabel, ansi("一共3个文件"));
     EXPECT_EQ(window.comparePeriod, 0);
     EXPECT_EQ(window.caption, "Vellacor");
 }
@@ -99,7 +99,7 @@ TEST_F(Compare, EmptyRightRootListsEveryLeftFolderAndFile) {
     EXPECT_FALSE(blue(Side::left, 3));
     EXPECT_EQ(rightRows(), Rows{});
     EXPECT_EQ(message(), kCompareDone);
-    EXPECT_EQ(window.rightLabel, "一共0个文件");
+    EXPECT_EQ(window.rightLabel, ansi("一共0个文件"));
 }
 
 TEST_F(Compare, DifferencesLandOnBothSidesInCacheOrder) {
@@ -165,10 +165,10 @@ TEST_F(Compare, FolderSpelledInAnotherCaseHasNoRowButItsFilesDiffer) {
 }
 
 TEST_F(Compare, DoubleByteNamesWithBackslashTrailBytesMatch) {
-    both("乗\\圽.txt");
-    put(left, "乗\\新.txt", "n");
+    both(ansi("乗\\圽.txt"));
+    put(left, ansi("乗\\新.txt"), "n");
     run();
-    EXPECT_EQ(leftRows(), Rows{"乗\\新.txt"});
+    EXPECT_EQ(leftRows(), Rows{ansi("乗\\新.txt")});
     EXPECT_EQ(rightRows(), Rows{});
 }
 
@@ -198,7 +198,7 @@ TEST_F(Compare, RootsInDifferentFormsStillPair) {
     std::string dropped = left.substr(0, left.size() - 1);
     caches.leftFiles.fill(dropped);
     window.leftRoot = left.substr(0, left.size() - 1);
-    window.rightRoot = "  " + right + "\xA1\xA1";
+    window.rightRoot = "  " + right + ansi("　");
     run();
     EXPECT_EQ(leftRows(), Rows{});
     EXPECT_EQ(rightRows(), Rows{});
@@ -217,7 +217,7 @@ TEST_F(Compare, ChangedRootIsScannedAgain) {
     run();
     EXPECT_EQ(leftRows(), Rows{});
     EXPECT_EQ(rows(rightList, other), Rows{"b.txt"});
-    EXPECT_EQ(window.rightLabel, "一共2个文件");
+    EXPECT_EQ(window.rightLabel, ansi("一共2个文件"));
 }
 
 TEST_F(Compare, MissingRoots) {
@@ -231,7 +231,7 @@ TEST_F(Compare, MissingRoots) {
         {left, tree.path("nowhere"), {"d\\", "a.txt", "d\\b.txt"}, {}, kCompareDone},
         {left, "   ", {"d\\", "a.txt", "d\\b.txt"}, {}, kCompareDone},
         {tree.path("nowhere"), left, {}, {"d\\", "a.txt", "d\\b.txt"}, kLeftFolderMissing},
-        {" \xA1\xA1 ", left, {}, {"d\\", "a.txt", "d\\b.txt"}, kLeftFolderMissing},
+        {" " + ansi("　") + " ", left, {}, {"d\\", "a.txt", "d\\b.txt"}, kLeftFolderMissing},
     };
     for (const Case& c : cases) {
         caches.clear();
@@ -267,14 +267,15 @@ TEST_F(Compare, EachLabelComesAsSoonAsItsSideIsScanned) {
     watching.rightRoot = right;
     PassContext watched{watching, leftList, rightList, caches};
     compareFolders(watched);
-    EXPECT_EQ(watching.leftLabel, "一共1个文件");
-    EXPECT_EQ(watching.rightLabel, "一共12000个文件");
+    EXPECT_EQ(watching.leftLabel, ansi("一共1个文件"));
+    EXPECT_EQ(watching.rightLabel, ansi("一共12000个文件"));
     EXPECT_GT(watching.rightAt.load(), watching.leftAt.load() + 100);
 }
 
 // Entries whose names the code page cannot hold are not compared, and the closing message
 // says how many were left out, below its usual first line.
 TEST_F(Compare, EntriesLeftOutForTheirNamesAreCountedInTheClosingMessage) {
+    if (inUtf8()) GTEST_SKIP() << "every name here has a UTF-8 text: names_test";
     writeFileAt(extendedOf(left, L"\uAC00.txt"));
     writeFileAt(extendedOf(right, L"\uB098.txt"));
     writeFileAt(extendedOf(right, L"Stra\u00DFe\\a.txt"));
@@ -283,7 +284,7 @@ TEST_F(Compare, EntriesLeftOutForTheirNamesAreCountedInTheClosingMessage) {
     EXPECT_EQ(leftRows(), Rows{});
     EXPECT_EQ(rightRows(), Rows{});
     EXPECT_EQ(message(), std::string(kNothingToCopy) + "\r\n" + leftOutLine(4));
-    EXPECT_EQ(leftOutLine(4), "另有4项的名称无法用本机的代码页表示，未作比较。");
+    EXPECT_EQ(leftOutLine(4), ansi("另有4项的名称无法用本机的代码页表示，未作比较。"));
 
     put(left, "new.txt", "n");
     caches.clear();

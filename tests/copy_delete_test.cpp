@@ -542,8 +542,8 @@ TEST_F(Passes, CopyReachesExactTargets) {
     std::string deep;
     for (int i = 0; i < 30; ++i) deep += "folder-of-twenty-one\\";
     writeFileAt(extendedOf(left + deep + "far.txt"), "far");
-    std::string pale = tree.folder("L\\淺色\\sub");
-    std::string paleFile = tree.file("L\\淺色\\f.txt", "pale");
+    std::string pale = tree.folder(ansi("L\\淺色\\sub"));
+    std::string paleFile = tree.file(ansi("L\\淺色\\f.txt"), "pale");
     row(leftList, left + "a.");
     row(leftList, a);
     row(leftList, left + "docs.\\x.txt");
@@ -556,8 +556,8 @@ TEST_F(Passes, CopyReachesExactTargets) {
               (std::vector<std::wstring>{L"a", L"a.", L"docs.", L"folder-of-twenty-one", L"\u6DFA\u8272"}));
     EXPECT_EQ(readFile(right + "a"), "plain");
     EXPECT_TRUE(existsAt(extendedOf(right + deep + "far.txt")));
-    EXPECT_EQ(readFile(right + "淺色\\f.txt"), "pale");
-    EXPECT_TRUE(exists(right + "淺色\\sub"));
+    EXPECT_EQ(readFile(right + ansi("淺色\\f.txt")), "pale");
+    EXPECT_TRUE(exists(right + ansi("淺色\\sub")));
 
     // Every row copied has its counterpart now.
     leftList.deleteAllRows();
@@ -716,7 +716,7 @@ TEST(PlatformFunctions, AMissingFunctionIsFatalAndNamed) {
         << GetLastError() << " " << command;
     std::string shown;
     for (int i = 0; i < 1000 && WaitForSingleObject(pi.hProcess, 10) == WAIT_TIMEOUT; ++i) {
-        HWND box = FindWindowA("#32770", "错误");
+        HWND box = FindWindowA("#32770", ansi("错误").c_str());
         if (!box) continue;
         char text[512] = {};
         GetWindowTextA(GetDlgItem(box, 0xFFFF), text, sizeof text);

@@ -206,6 +206,18 @@ public:
         std::memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), names.data(), names.size());
         GlobalUnlock(memory_);
     }
+    // A list in UTF-16, as the shell hands it over.
+    explicit FileListData(const std::vector<std::wstring>& paths) : asText_(false) {
+        std::wstring names;
+        for (const std::wstring& p : paths) names += p + L'\0';
+        names += L'\0';
+        memory_ = GlobalAlloc(GHND, sizeof(DROPFILES) + names.size() * sizeof(wchar_t));
+        auto* drop = static_cast<DROPFILES*>(GlobalLock(memory_));
+        drop->pFiles = sizeof(DROPFILES);
+        drop->fWide = TRUE;
+        std::memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), names.data(), names.size() * sizeof(wchar_t));
+        GlobalUnlock(memory_);
+    }
     virtual ~FileListData() { GlobalFree(memory_); }
 
     HRESULT STDMETHODCALLTYPE GetData(FORMATETC* format, STGMEDIUM* medium) override {
@@ -249,6 +261,9 @@ protected:
     // Drags the data over the left group box and drops it; returns the drop's answer.
     HRESULT drop(const std::vector<std::string>& paths, bool asText = false, DWORD* effect = nullptr) {
         FileListData data(paths, asText);
+        return drop(data, effect);
+    }
+    HRESULT drop(FileListData& data, DWORD* effect = nullptr) {
         IDropTarget* target = &gui.app().dropTargets->left;
         DWORD offered = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
         DWORD enter = offered;
@@ -272,24 +287,45 @@ TEST_F(Drops, OneFolderBecomesTheLeftRoot) {
     EXPECT_EQ(effect, DWORD(DROPEFFECT_COPY));
     EXPECT_EQ(leftText(), path);
     EXPECT_EQ(app.caches.leftFiles.files.size(), 25u);
-    EXPECT_EQ(textOf(app.controls.标签1), "一共25个文件");
-    EXPECT_EQ(textOf(app.controls.编辑框2), "F:\\Lumbrix源码项");  // the right side untouched
+    EXPECT_EQ(textOf(app.controls.标签1), ansi("一共25个文件"));
+    EXPECT_EQ(textOf(app.controls.编辑框2), ansi("F:\\Lumbrix源码项"));  // the right side untouched
     EXPECT_TRUE(app.caches.rightFiles.empty());
+}
+
+// The shell hands over the folder's path in UTF-16; the edit box then holds it in the
+// program's code page (UTF-8), whatever its name, and the root works as any other.
+TEST_F(Drops, AFolderNamedOutsideGbkBecomesTheLeftRoot) {
+    ASSERT_TRUE(inUtf8());
+    std::wstring name = L"\uD55C\uAD6D\uC5B4 na\u00EFve \U0001F600";
+    writeFileAt(extendedOf(tree.root(), name + L"\\Stra\u00DFe.txt"));
+    writeFileAt(extendedOf(tree.root(), name + L"\\sub\\x.txt"));
+    std::wstring root = extendedOf(tree.root()).substr(4);  // the plain form of the temporary folder
+    if (root.back() != L'\\') root += L'\\';
+    FileListData data(std::vector<std::wstring>{root + name});
+    EXPECT_EQ(drop(data), E_FAIL);
+    std::string expected = tree.root() + ansi("한국어 naïve 😀");
+    EXPECT_EQ(leftText(), expected);
+    wchar_t shown[MAX_PATH] = {};
+    GetWindowTextW(gui.app().controls.编辑框1, shown, MAX_PATH);
+    EXPECT_EQ(std::wstring(shown), root + name);
+    EXPECT_EQ(gui.app().caches.leftFiles.files,
+              (std::vector<std::string>{expected + ansi("\\Straße.txt"), expected + "\\sub\\x.txt"}));
+    EXPECT_EQ(textOf(gui.app().controls.标签1), ansi("一共2个文件"));
 }
 
 TEST_F(Drops, AnEmptyFolderCountsNoFiles) {
     std::string empty = tree.folder("empty");
     drop({empty});
     EXPECT_EQ(leftText(), empty);
-    EXPECT_EQ(textOf(gui.app().controls.标签1), "一共0个文件");
+    EXPECT_EQ(textOf(gui.app().controls.标签1), ansi("一共0个文件"));
 }
 
 TEST_F(Drops, AnythingButOneExistingFolderChangesNothing) {
     std::string file = tree.file("single.txt");
     for (const Rows& items : {Rows{file}, Rows{folder, file}, Rows{tree.path("vanished")}}) {
         EXPECT_EQ(drop(items), E_FAIL);
-        EXPECT_EQ(leftText(), "D:\\Lumbrix源码项");
-        EXPECT_EQ(textOf(gui.app().controls.标签1), "标签");
+        EXPECT_EQ(leftText(), ansi("D:\\Lumbrix源码项"));
+        EXPECT_EQ(textOf(gui.app().controls.标签1), ansi("标签"));
         EXPECT_TRUE(gui.app().caches.leftFiles.empty());
     }
 }
@@ -300,7 +336,7 @@ TEST_F(Drops, NothingChangesWhileAPassRuns) {
     drop({folder}, false, &effect);
     gui.app().passRunning = false;
     EXPECT_EQ(effect, DWORD(DROPEFFECT_NONE));
-    EXPECT_EQ(leftText(), "D:\\Lumbrix源码项");
+    EXPECT_EQ(leftText(), ansi("D:\\Lumbrix源码项"));
     EXPECT_TRUE(gui.app().caches.leftFiles.empty());
 }
 
@@ -308,7 +344,7 @@ TEST_F(Drops, TextIsRefusedWithNoDropFeedback) {
     DWORD effect = 123;
     drop({folder}, true, &effect);
     EXPECT_EQ(effect, DWORD(DROPEFFECT_NONE));
-    EXPECT_EQ(leftText(), "D:\\Lumbrix源码项");
+    EXPECT_EQ(leftText(), ansi("D:\\Lumbrix源码项"));
 }
 
 // A drag source that holds the drag for a few rounds, notes the effect the target shows each

@@ -348,19 +348,19 @@ TEST_F(Edges, DeleteBesideBothSpellingsTakesOnlyItsOwn) {
 // Names whose last byte is a GBK trail byte 5C (乗 81 5C, 圽 88 5C, 淺 9C 5C), with dots and
 // spaces after them, are copied and deleted as themselves.
 TEST_F(Edges, TrailByteNamesWithDotsAndSpacesCopyAndDeleteAsThemselves) {
-    writeFileAt(extendedOf(left + "乗.\\圽."), "one");
-    writeFileAt(extendedOf(left + "乗.\\淺 "), "two");
-    writeFileAt(extendedOf(left + "圽\\乗"), "three");
+    writeFileAt(extendedOf(left + ansi("乗.\\圽.")), "one");
+    writeFileAt(extendedOf(left + ansi("乗.\\淺 ")), "two");
+    writeFileAt(extendedOf(left + ansi("圽\\乗")), "three");
     compareFolders(context);
     copyLeftToRight(context);
     for (const std::string& result : results(leftList)) EXPECT_EQ(result, "ok");
-    EXPECT_EQ(entriesAt(extendedOf(right + "乗.")), entriesAt(extendedOf(left + "乗.")));
+    EXPECT_EQ(entriesAt(extendedOf(right + ansi("乗."))), entriesAt(extendedOf(left + ansi("乗."))));
 
     leftList.deleteAllRows();
     rightList.deleteAllRows();
     compareFolders(context);
     EXPECT_EQ(leftList.rowCount(), 0);
-    for (const std::string& text : {right + "乗.\\圽.", right + "乗.\\", right + "圽\\乗"}) row(rightList, text);
+    for (const std::string& text : {right + ansi("乗.\\圽."), right + ansi("乗.\\"), right + ansi("圽\\乗")}) row(rightList, text);
     deleteCheckedRows(context, Side::right, kDeleteRightDone);
     EXPECT_EQ(rightList.rowCount(), 0);
     EXPECT_EQ(entriesAt(extendedOf(right)), (Names{L"\u573D"}));  // emptied, the folder stays
@@ -369,7 +369,7 @@ TEST_F(Edges, TrailByteNamesWithDotsAndSpacesCopyAndDeleteAsThemselves) {
 // "docs." and "docs" are two folders: a copy into the left's "docs." makes "docs." on the
 // right beside the right's own "docs", never renaming that one.
 TEST_F(Edges, CopyIntoADottedFolderNeverRenamesThePlainOne) {
-    for (const char* name : {"docs", "乗"}) {
+    for (const std::string& name : {std::string("docs"), ansi("乗")}) {
         std::string plain = tree.file(std::string("R\\") + name + "\\keep.txt", "keep");
         writeFileAt(extendedOf(left + name + ".\\x.txt"), "x");
         leftList.deleteAllRows();

@@ -18,8 +18,8 @@
 namespace {
 
 // GBK characters whose trail byte is 0x5C, the byte of "\".
-const std::string kNo = "乗";    // 81 5C
-const std::string kWall = "圽";  // 88 5C
+const std::string kNo = ansi("乗");    // 81 5C
+const std::string kWall = ansi("圽");  // 88 5C
 
 std::vector<std::string> relativeTo(const std::string& root, const std::vector<std::string>& paths) {
     std::vector<std::string> out;
@@ -28,8 +28,10 @@ std::vector<std::string> relativeTo(const std::string& root, const std::vector<s
 }
 
 TEST(TextAndPaths, DoubleByteTrailBytesAreNeverSeparators) {
-    ASSERT_EQ(kNo, std::string("\x81\x5C"));
-    ASSERT_EQ(kWall, std::string("\x88\x5C"));
+    if (GetACP() == 936) {
+        ASSERT_EQ(kNo, std::string("\x81\x5C"));
+        ASSERT_EQ(kWall, std::string("\x88\x5C"));
+    }
     struct Case {
         std::string path, folder, name;
     } cases[] = {
@@ -39,7 +41,7 @@ TEST(TextAndPaths, DoubleByteTrailBytesAreNeverSeparators) {
         {"C:\\" + kNo + "\\" + kWall + ".txt", "C:\\" + kNo + "\\", kWall + ".txt"},
         {"C:\\v1.2\\README", "C:\\v1.2\\", "README"},
         {"C:\\a\\noext", "C:\\a\\", "noext"},
-        {"D:\\Lumbrix源码项\\源.cpp", "D:\\Lumbrix源码项\\", "源.cpp"},
+        {ansi("D:\\Lumbrix源码项\\源.cpp"), ansi("D:\\Lumbrix源码项\\"), ansi("源.cpp")},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(folderPart(c.path), c.folder) << c.path;
@@ -52,14 +54,14 @@ TEST(TextAndPaths, DoubleByteTrailBytesAreNeverSeparators) {
 }
 
 TEST(TextAndPaths, TrimmingTakesAsciiAndIdeographicSpacesOnly) {
-    const std::string ideographic = "\xA1\xA1";
+    const std::string ideographic = ansi("　");  // A1 A1 in GBK, E3 80 80 in UTF-8
     EXPECT_EQ(trimSpaces("  D:\\data  "), "D:\\data");
     EXPECT_EQ(trimSpaces(ideographic + " D:\\data" + ideographic), "D:\\data");
     EXPECT_EQ(trimSpaces("\tD:\\data\r\n"), "\tD:\\data\r\n");
     EXPECT_EQ(trimSpaces("   "), "");
     // "啊" is B0 A1: its trail byte followed by A1 must not read as an ideographic space.
-    EXPECT_EQ(trimSpaces("啊\xA1\xA1"), "啊");
-    EXPECT_EQ(trimSpaces(" D:\\Lumbrix源码项 "), "D:\\Lumbrix源码项");
+    EXPECT_EQ(trimSpaces(ansi("啊") + ideographic), ansi("啊"));
+    EXPECT_EQ(trimSpaces(ansi(" D:\\Lumbrix源码项 ")), ansi("D:\\Lumbrix源码项"));
 }
 
 TEST(TextAndPaths, SwapRoot) {
@@ -74,7 +76,7 @@ TEST(TextAndPaths, SwapRoot) {
         {"x\\a\\x\\b", "x\\", "y\\", "y\\a\\x\\b"},
         {"L\\HTML\\index.htm", "L", "R", "R\\HTML\\index.htm"},
         {"Q\\L\\x.txt", "L\\", "R\\", "Q\\L\\x.txt"},
-        {"D:\\Lumbrix源码项\\a\\x.txt", "D:\\Lumbrix源码项\\", "F:\\Lumbrix源码项\\", "F:\\Lumbrix源码项\\a\\x.txt"},
+        {ansi("D:\\Lumbrix源码项\\a\\x.txt"), ansi("D:\\Lumbrix源码项\\"), ansi("F:\\Lumbrix源码项\\"), ansi("F:\\Lumbrix源码项\\a\\x.txt")},
     };
     for (const Case& c : cases) EXPECT_EQ(swapRoot(c.path, c.from, c.to), c.expected) << c.path;
 }
@@ -237,8 +239,22 @@ TEST(LinkScan, LinkToASiblingIsWalkedAndHidesNothing) {
 }
 
 // A name the code page cannot hold exactly is never listed under another name (a best-fit
-// letter or "?"): it is left out and counted, a folder with everything in it.
+// letter or "?"): it is left out and counted, a folder with everything in it. Under UTF-8
+// only a name that is not text (a Unix name that is not UTF-8) is such a name.
 TEST_F(ScanTest, NamesOutsideTheCodePageAreLeftOutAndCounted) {
+    if (inUtf8()) {
+        std::string unix = unixPathOf(tree.root());
+        if (unix.empty()) GTEST_SKIP() << "names that are not UTF-8 are made by the host";
+        tree.file("gateau.txt", "plain");
+        ASSERT_EQ(runHostCommand("cd '" + unix + "' && mkdir ok $(printf '\\376') && touch $(printf '\\377.txt') "
+                                 "ok/$(printf 'a\\377') $(printf '\\376/b')"), 0);
+        std::string root = tree.root();
+        TreeScan scan = scanTree(root);
+        EXPECT_EQ(relativeTo(tree.root(), scan.files), std::vector<std::string>{"gateau.txt"});
+        EXPECT_EQ(relativeTo(tree.root(), scan.folders), std::vector<std::string>{"ok\\"});
+        EXPECT_EQ(scan.leftOut, 4u);  // \xff.txt, ok\a\xff, and \xfe with b
+        return;
+    }
     writeFileAt(extendedOf(tree.root(), L"g\u00E2teau.txt"), "accent");
     tree.file("gateau.txt", "plain");
     writeFileAt(extendedOf(tree.root(), L"Stra\u00DFe\\a.txt"));

@@ -4,7 +4,16 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "user_texts.h"
+
+// A text of the test's source (UTF-8) in the code page the test process runs in, as the
+// program's own texts and the names it lists are.
+inline std::string ansi(std::string_view utf8) { return inActiveCodePage(utf8); }
+// Whether the process runs with UTF-8 as its code page (else 936, the system's).
+inline bool inUtf8() { return GetACP() == CP_UTF8; }
 
 class TempTree {
 public:

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <thread>
 #include <system_error>
@@ -29,6 +30,8 @@
 namespace {
 
 using Rows = std::vector<std::string>;
+// The system's code page here is 936, whichever the process runs in.
+constexpr BYTE kSystemCharset = GB2312_CHARSET;
 constexpr std::uint64_t kTime = 132223104000000000ULL;
 
 RECT rectIn(HWND control, HWND container) {
@@ -73,7 +76,7 @@ TEST(MainWindow, FirstStateMatchesTheLayout) {
     auto scaled = [dpi](int pixelsAt96) { return MulDiv(pixelsAt96, dpi, 96); };
     GuiWindow gui;
     Controls& c = gui.app().controls;
-    EXPECT_EQ(textOf(c.窗口), "简易Vellacor           ---Harrowfen by:b905");
+    EXPECT_EQ(textOf(c.窗口), ansi("简易Vellacor           ---Harrowfen by:b905"));
     RECT outer;
     GetWindowRect(c.窗口, &outer);
     EXPECT_EQ(outer.right - outer.left, scaled(981));
@@ -89,31 +92,31 @@ TEST(MainWindow, FirstStateMatchesTheLayout) {
     struct Expect {
         HWND control, container;
         int left, top, width, height;
-        const char* text;
+        std::optional<std::string> text;  // none for a list
     } expected[] = {
-        {c.按钮5, c.窗口, 96, 2, 88, 32, "删除左边不同"},
-        {c.选择框1, c.窗口, 240, 13, 72, 16, "md5读取"},
-        {c.按钮1, c.窗口, 320, 2, 72, 32, "普通对比"},
-        {c.按钮4, c.窗口, 447, 2, 72, 32, "清空"},
-        {c.按钮2, c.窗口, 611, 2, 72, 32, "同步到右边"},
-        {c.按钮3, c.窗口, 739, 2, 88, 32, "删除右边不同"},
+        {c.按钮5, c.窗口, 96, 2, 88, 32, ansi("删除左边不同")},
+        {c.选择框1, c.窗口, 240, 13, 72, 16, ansi("md5读取")},
+        {c.按钮1, c.窗口, 320, 2, 72, 32, ansi("普通对比")},
+        {c.按钮4, c.窗口, 447, 2, 72, 32, ansi("清空")},
+        {c.按钮2, c.窗口, 611, 2, 72, 32, ansi("同步到右边")},
+        {c.按钮3, c.窗口, 739, 2, 88, 32, ansi("删除右边不同")},
         {c.分组框1, c.窗口, 2, 34, 478, 290, ""},
-        {c.编辑框1, c.分组框1, 6, 13, 424, 32, "D:\\Lumbrix源码项"},
-        {c.按钮6, c.分组框1, 430, 14, 40, 32, "打开"},
-        {c.标签1, c.分组框1, 12, 45, 209, 12, "标签"},
-        {c.超级列表框1, c.分组框1, 6, 60, 464, 224, nullptr},
+        {c.编辑框1, c.分组框1, 6, 13, 424, 32, ansi("D:\\Lumbrix源码项")},
+        {c.按钮6, c.分组框1, 430, 14, 40, 32, ansi("打开")},
+        {c.标签1, c.分组框1, 12, 45, 209, 12, ansi("标签")},
+        {c.超级列表框1, c.分组框1, 6, 60, 464, 224, std::nullopt},
         {c.分组框2, c.窗口, 488, 35, 479, 290, ""},
-        {c.编辑框2, c.分组框2, 6, 13, 426, 32, "F:\\Lumbrix源码项"},
-        {c.按钮7, c.分组框2, 432, 12, 40, 32, "打开"},
-        {c.标签2, c.分组框2, 12, 45, 209, 12, "标签"},
-        {c.超级列表框2, c.分组框2, 6, 60, 464, 224, nullptr},
+        {c.编辑框2, c.分组框2, 6, 13, 426, 32, ansi("F:\\Lumbrix源码项")},
+        {c.按钮7, c.分组框2, 432, 12, 40, 32, ansi("打开")},
+        {c.标签2, c.分组框2, 12, 45, 209, 12, ansi("标签")},
+        {c.超级列表框2, c.分组框2, 6, 60, 464, 224, std::nullopt},
     };
     auto stockFont = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
     LOGFONTA stock{};
     GetObjectA(stockFont, sizeof stock, &stock);
     for (const Expect& e : expected) {
         ASSERT_TRUE(e.control);
-        const char* name = e.text ? e.text : "list";
+        std::string name = e.text.value_or("list");
         EXPECT_EQ(GetParent(e.control), e.container) << name;
         RECT r = rectIn(e.control, e.container);
         EXPECT_EQ(r.left, scaled(e.left)) << name;
@@ -121,25 +124,27 @@ TEST(MainWindow, FirstStateMatchesTheLayout) {
         EXPECT_EQ(r.right - r.left, scaled(e.width)) << name;
         EXPECT_EQ(r.bottom - r.top, scaled(e.height)) << name;
         if (e.text) {
-            EXPECT_EQ(textOf(e.control), e.text);
+            EXPECT_EQ(textOf(e.control), *e.text);
         }
-        // The stock GUI font, 12 pixels high at 96 DPI; at another DPI its face, scaled.
-        if (dpi == 96) {
+        // The stock GUI font, 12 pixels high at 96 DPI; at another DPI its face, scaled. It
+        // draws the system's characters (GB2312) also where Wine made the stock font for the
+        // process's UTF-8 code page, a Western character set.
+        if (dpi == 96 && stock.lfCharSet == kSystemCharset) {
             EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageA(e.control, WM_GETFONT, 0, 0)), stockFont) << name;
         }
         LOGFONTA font = fontOf(e.control);
         EXPECT_EQ(font.lfHeight, scaled(-12)) << name;
         EXPECT_STREQ(font.lfFaceName, stock.lfFaceName) << name;
-        EXPECT_EQ(font.lfCharSet, stock.lfCharSet) << name;
+        EXPECT_EQ(font.lfCharSet, kSystemCharset) << name;
     }
     EXPECT_EQ(SendMessageA(c.选择框1, BM_GETCHECK, 0, 0), BST_UNCHECKED);
     EXPECT_EQ(gui.app().caches.md5Mode.load(), 0);
     for (HWND list : {c.超级列表框1, c.超级列表框2}) {
         EXPECT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 0);
         int width = 0;
-        EXPECT_EQ(columnTitle(list, 0, &width), "文件名");
+        EXPECT_EQ(columnTitle(list, 0, &width), ansi("文件名"));
         EXPECT_EQ(width, scaled(370));
-        EXPECT_EQ(columnTitle(list, 1, &width), "结果");
+        EXPECT_EQ(columnTitle(list, 1, &width), ansi("结果"));
         EXPECT_EQ(width, scaled(50));
         EXPECT_TRUE(SendMessageA(list, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0) & LVS_EX_CHECKBOXES);
     }
@@ -187,7 +192,7 @@ TEST(MainWindow, EnterInAnEditBoxBreaksTheLine) {
     SendMessageA(edit, EM_SETSEL, 2, 2);
     PostMessageA(edit, WM_CHAR, '\r', 0);
     pumpFor(gui.app(), 100);
-    EXPECT_EQ(textOf(edit), "D:\r\n\\Lumbrix源码项");
+    EXPECT_EQ(textOf(edit), ansi("D:\r\n\\Lumbrix源码项"));
 }
 
 TEST(MainWindow, TabMovesThroughTheControlsInReadingOrder) {
@@ -210,22 +215,22 @@ TEST(MainWindow, TabMovesThroughTheControlsInReadingOrder) {
 }
 
 TEST(CaptionAnimation, TicksCycleThroughNineDotsAndKeepTheirPlace) {
-    CaptionAnimation animation("Vellacor        文件对比中.");
+    CaptionAnimation animation(ansi("Vellacor        文件对比中."));
     MemoryWindow window;
     std::vector<std::string> captions;
     for (int tick = 1; tick <= 10; ++tick) {
         onAnimationTick(animation, window);
         captions.push_back(window.caption);
     }
-    EXPECT_EQ(captions[0], "Vellacor        文件对比中..");
-    EXPECT_EQ(captions[8], "Vellacor        文件对比中." + std::string(9, '.'));
-    EXPECT_EQ(captions[9], "Vellacor        文件对比中.");
+    EXPECT_EQ(captions[0], ansi("Vellacor        文件对比中.."));
+    EXPECT_EQ(captions[8], ansi("Vellacor        文件对比中.") + std::string(9, '.'));
+    EXPECT_EQ(captions[9], ansi("Vellacor        文件对比中."));
     EXPECT_EQ(animation.tickCount, 0);
     for (int tick = 0; tick < 3; ++tick) onAnimationTick(animation, window);  // a pass that ends here
     EXPECT_EQ(animation.tickCount, 3);
     EXPECT_EQ(animation.dotText, "...");
     onAnimationTick(animation, window);  // the next pass goes on from there
-    EXPECT_EQ(window.caption, "Vellacor        文件对比中.....");
+    EXPECT_EQ(window.caption, ansi("Vellacor        文件对比中....."));
 }
 
 TEST(MainWindow, TimersRestartOnlyForANewPeriod) {
@@ -273,8 +278,8 @@ TEST_F(WindowPasses, ComparisonFillsBothListsAndCloses) {
     EXPECT_EQ(rows(app.rightList), Rows{right + "only-right.txt"});
     EXPECT_EQ(gui.messages.texts(), Rows{kCompareDone});
     EXPECT_EQ(textOf(app.controls.窗口), "Vellacor");
-    EXPECT_EQ(textOf(app.controls.标签1), "一共4个文件");
-    EXPECT_EQ(textOf(app.controls.标签2), "一共3个文件");
+    EXPECT_EQ(textOf(app.controls.标签1), ansi("一共4个文件"));
+    EXPECT_EQ(textOf(app.controls.标签2), ansi("一共3个文件"));
     EXPECT_EQ(app.timerPeriod[kTimer1], 0);
     EXPECT_TRUE(IsWindowEnabled(app.controls.按钮1));
 }
@@ -322,7 +327,7 @@ TEST_F(WindowPasses, ClearEmptiesListsAndCachesButKeepsLabels) {
     EXPECT_EQ(app.leftList.rowCount(), 0);
     EXPECT_EQ(app.rightList.rowCount(), 0);
     EXPECT_TRUE(app.caches.leftFiles.empty() && app.caches.rightFiles.empty());
-    EXPECT_EQ(textOf(app.controls.标签1), "一共4个文件");
+    EXPECT_EQ(textOf(app.controls.标签1), ansi("一共4个文件"));
 }
 
 TEST_F(WindowPasses, CheckBoxAndDigestModeAgree) {
@@ -335,12 +340,53 @@ TEST_F(WindowPasses, CheckBoxAndDigestModeAgree) {
 }
 
 // Entries left out for their names are counted on a line of its own below the closing text.
+// The program runs with UTF-8, where only a name that is not text (a Unix name that is not
+// UTF-8) is left out.
 TEST_F(WindowPasses, ClosingMessageCountsEntriesLeftOutForTheirNames) {
-    writeFileAt(extendedOf(left, L"\uAC00.txt"));
-    writeFileAt(extendedOf(right, L"Stra\u00DFe\\a.txt"));
+    ASSERT_TRUE(inUtf8());
+    std::string leftUnix = unixPathOf(left), rightUnix = unixPathOf(right);
+    if (leftUnix.empty()) GTEST_SKIP() << "names that are not UTF-8 are made by the host";
+    ASSERT_EQ(runHostCommand("touch '" + leftUnix + "'$(printf '\\377.txt') && mkdir '" + rightUnix +
+                             "'$(printf '\\376') && touch '" + rightUnix + "'$(printf '\\376/a.txt')"), 0);
     gui.compare();
     EXPECT_EQ(gui.messages.texts(), Rows{std::string(kCompareDone) + "\r\n" + leftOutLine(3)});
     EXPECT_EQ(rows(gui.app().rightList), Rows{right + "only-right.txt"});
+}
+
+// Names outside GBK (the program runs with UTF-8) are listed, shown, copied under their own
+// names, and the next comparison finds nothing left.
+TEST_F(WindowPasses, NamesOutsideGbkAreSyncedAndTheNextComparisonListsNothing) {
+    ASSERT_TRUE(inUtf8());
+    writeFileAt(extendedOf(left, L"Stra\u00DFe.txt"), "s");
+    writeFileAt(extendedOf(left, L"\uD55C\uAD6D\uC5B4\\\uC548\uB155.txt"), "k");
+    writeFileAt(extendedOf(left, L"emoji\U0001F600.txt"), "e");
+    makeFolderAt(extendedOf(left, L"na\u00EFve"));
+    AppState& app = gui.app();
+    gui.compare();
+    Rows leftRows = rows(app.leftList);
+    for (const char* name : {"Straße.txt", "한국어\\", "한국어\\안녕.txt", "emoji😀.txt", "naïve\\"}) {
+        EXPECT_NE(std::find(leftRows.begin(), leftRows.end(), left + ansi(name)), leftRows.end()) << name;
+    }
+    // The list shows the name itself.
+    int row = int(std::find(leftRows.begin(), leftRows.end(), left + ansi("emoji😀.txt")) - leftRows.begin());
+    wchar_t shown[MAX_PATH] = {};
+    LVITEMW item{};
+    item.pszText = shown;
+    item.cchTextMax = MAX_PATH;
+    SendMessageW(app.controls.超级列表框1, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item));
+    EXPECT_EQ(std::wstring(shown), extendedOf(left, L"emoji\U0001F600.txt").substr(4));  // without \\?\
+    EXPECT_EQ(gui.messages.texts(), Rows{kCompareDone});
+
+    gui.click(app.controls.按钮2);
+    EXPECT_TRUE(pumpUntil(app, [&] { return !app.passRunning; }));
+    for (int r = 0; r < app.leftList.rowCount(); ++r) EXPECT_EQ(app.leftList.cellText(r, 1), "ok") << r;
+    EXPECT_EQ(readFile(right + ansi("한국어\\안녕.txt")), "k");
+    EXPECT_TRUE(existsAt(extendedOf(right, L"emoji\U0001F600.txt")));
+    EXPECT_TRUE(existsAt(extendedOf(right, L"na\u00EFve")));
+    gui.compare();
+    EXPECT_EQ(app.leftList.rowCount(), 0);
+    EXPECT_EQ(rows(app.rightList), Rows{right + "only-right.txt"});
+    EXPECT_EQ(gui.messages.texts(), (Rows{kCompareDone, kCopyDone, kNothingToCopy}));
 }
 
 // Roots of which one lies in the other are refused by both passes that read them, before
@@ -598,13 +644,15 @@ TEST_F(PromptStop, DuringTheScanOfABigTree) {
     EXPECT_TRUE(gui.messages.texts().empty());
 }
 
+// The folder's name ends in a dot, which the shell cannot take exactly: it is deleted entry
+// by entry rather than moved to the Recycle Bin in one step.
 TEST_F(PromptStop, DuringTheDeleteOfABigTree) {
     std::string unix = unixPathOf(right);
     if (unix.empty()) GTEST_SKIP() << "the tree is made by the host";
-    ASSERT_EQ(runHostCommand("mkdir -p '" + unix + "big' && cd '" + unix + "big' && bash -c 'mkdir -p d{1..3000} && touch d{1..3000}/f{1..10}'"), 0);
+    ASSERT_EQ(runHostCommand("mkdir -p '" + unix + "big.' && cd '" + unix + "big.' && bash -c 'mkdir -p d{1..3000} && touch d{1..3000}/f{1..10}'"), 0);
     AppState& app = gui.app();
     gui.compare();
-    ASSERT_EQ(app.rightList.cellText(0, 0), right + "big\\");
+    ASSERT_EQ(app.rightList.cellText(0, 0), right + "big.\\");
     app.rightList.setCheckState(0, 1);
     gui.click(app.controls.按钮3);
     EXPECT_LT(closeDuringPass(200), 500u);

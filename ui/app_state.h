@@ -13,6 +13,7 @@
 #include "cell_colours.h"
 #include "dpi_scale.h"
 #include "path_cache.h"
+#include "user_texts.h"
 #include "win_handles.h"
 #include "window_bridge.h"
 #include "window_list.h"
@@ -40,8 +41,8 @@ struct AppState {
     CellColours colours;
     std::unique_ptr<DropTargets> dropTargets;
 
-    CaptionAnimation compareAnimation{"Vellacor        文件对比中."};
-    CaptionAnimation copyAnimation{"Vellacor        同步右边中."};
+    CaptionAnimation compareAnimation{kCompareCaption};
+    CaptionAnimation copyAnimation{kCopyCaption};
     int timerPeriod[3] = {0, 0, 0};  // by TimerId
 
     int menuTarget = 0;  // 3 left list, 4 right list

@@ -114,11 +114,11 @@ namespace {
 
 // The window takes no input until the delete and its closing message are done; the disk work
 // runs on a worker so that the window keeps painting and answering meanwhile.
-void startDelete(AppState& app, Side side, const char* closingMessage) {
+void startDelete(AppState& app, Side side, const UserText& closingMessage) {
     if (!commandsAvailable(app)) return;
     EnableWindow(app.controls.窗口, FALSE);
     app.windowLocked = true;
-    startWorker(app, std::nullopt, [side, closingMessage](PassContext& context) {
+    startWorker(app, std::nullopt, [side, &closingMessage](PassContext& context) {
         deleteCheckedRows(context, side, closingMessage);
     });
     if (!app.passRunning) {

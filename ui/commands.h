@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "pass_context.h"
+#include "user_texts.h"
 
 struct AppState;
 
@@ -28,5 +29,3 @@ void onPassFinished(AppState& app, bool threadFailed = false);
 
 // Whether a command may act now: not while a pass works on the lists and caches.
 bool commandsAvailable(const AppState& app);
-
-inline constexpr const char* kWorkerFailed = "无法启动后台线程！";

@@ -5,6 +5,7 @@
 #include "app_state.h"
 #include "control_ids.h"
 #include "dpi_scale.h"
+#include "user_texts.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ struct ControlLayout {
     DWORD style;
     DWORD exStyle;
     int left, top, width, height;  // pixels at 96 DPI
-    const char* text;
+    const UserText* text;  // none: no text
     HWND Controls::*container;  // null: the main window
 };
 
@@ -29,22 +30,22 @@ constexpr DWORD kGroup = kChild | BS_GROUPBOX;
 
 // Creation order is the Tab order: the top row left to right, then each side top to bottom.
 const ControlLayout kControls[] = {
-    {&Controls::按钮5, kIdButton5, "BUTTON", kButton, 0, 96, 2, 88, 32, "删除左边不同", nullptr},
-    {&Controls::选择框1, kIdCheck1, "BUTTON", kChild | WS_TABSTOP | BS_AUTOCHECKBOX | BS_VCENTER, 0, 240, 13, 72, 16, "md5读取", nullptr},
-    {&Controls::按钮1, kIdButton1, "BUTTON", kButton, 0, 320, 2, 72, 32, "普通对比", nullptr},
-    {&Controls::按钮4, kIdButton4, "BUTTON", kButton, 0, 447, 2, 72, 32, "清空", nullptr},
-    {&Controls::按钮2, kIdButton2, "BUTTON", kButton, 0, 611, 2, 72, 32, "同步到右边", nullptr},
-    {&Controls::按钮3, kIdButton3, "BUTTON", kButton, 0, 739, 2, 88, 32, "删除右边不同", nullptr},
-    {&Controls::分组框1, kIdGroup1, "BUTTON", kGroup, WS_EX_CONTROLPARENT, 2, 34, 478, 290, "", nullptr},
-    {&Controls::编辑框1, kIdEdit1, "EDIT", kEdit, WS_EX_CLIENTEDGE, 6, 13, 424, 32, "D:\\Lumbrix源码项", &Controls::分组框1},
-    {&Controls::按钮6, kIdButton6, "BUTTON", kButton, 0, 430, 14, 40, 32, "打开", &Controls::分组框1},
-    {&Controls::标签1, kIdLabel1, "STATIC", kChild | SS_LEFT, 0, 12, 45, 209, 12, "标签", &Controls::分组框1},
-    {&Controls::超级列表框1, kIdList1, WC_LISTVIEWA, kList, WS_EX_CLIENTEDGE, 6, 60, 464, 224, "", &Controls::分组框1},
-    {&Controls::分组框2, kIdGroup2, "BUTTON", kGroup, WS_EX_CONTROLPARENT, 488, 35, 479, 290, "", nullptr},
-    {&Controls::编辑框2, kIdEdit2, "EDIT", kEdit, WS_EX_CLIENTEDGE, 6, 13, 426, 32, "F:\\Lumbrix源码项", &Controls::分组框2},
-    {&Controls::按钮7, kIdButton7, "BUTTON", kButton, 0, 432, 12, 40, 32, "打开", &Controls::分组框2},
-    {&Controls::标签2, kIdLabel2, "STATIC", kChild | SS_LEFT, 0, 12, 45, 209, 12, "标签", &Controls::分组框2},
-    {&Controls::超级列表框2, kIdList2, WC_LISTVIEWA, kList, WS_EX_CLIENTEDGE, 6, 60, 464, 224, "", &Controls::分组框2},
+    {&Controls::按钮5, kIdButton5, "BUTTON", kButton, 0, 96, 2, 88, 32, &kDeleteLeftButton, nullptr},
+    {&Controls::选择框1, kIdCheck1, "BUTTON", kChild | WS_TABSTOP | BS_AUTOCHECKBOX | BS_VCENTER, 0, 240, 13, 72, 16, &kDigestCheck, nullptr},
+    {&Controls::按钮1, kIdButton1, "BUTTON", kButton, 0, 320, 2, 72, 32, &kCompareButton, nullptr},
+    {&Controls::按钮4, kIdButton4, "BUTTON", kButton, 0, 447, 2, 72, 32, &kClearButton, nullptr},
+    {&Controls::按钮2, kIdButton2, "BUTTON", kButton, 0, 611, 2, 72, 32, &kCopyButton, nullptr},
+    {&Controls::按钮3, kIdButton3, "BUTTON", kButton, 0, 739, 2, 88, 32, &kDeleteRightButton, nullptr},
+    {&Controls::分组框1, kIdGroup1, "BUTTON", kGroup, WS_EX_CONTROLPARENT, 2, 34, 478, 290, nullptr, nullptr},
+    {&Controls::编辑框1, kIdEdit1, "EDIT", kEdit, WS_EX_CLIENTEDGE, 6, 13, 424, 32, &kLeftRootDefault, &Controls::分组框1},
+    {&Controls::按钮6, kIdButton6, "BUTTON", kButton, 0, 430, 14, 40, 32, &kOpenButton, &Controls::分组框1},
+    {&Controls::标签1, kIdLabel1, "STATIC", kChild | SS_LEFT, 0, 12, 45, 209, 12, &kCountLabelDefault, &Controls::分组框1},
+    {&Controls::超级列表框1, kIdList1, WC_LISTVIEWA, kList, WS_EX_CLIENTEDGE, 6, 60, 464, 224, nullptr, &Controls::分组框1},
+    {&Controls::分组框2, kIdGroup2, "BUTTON", kGroup, WS_EX_CONTROLPARENT, 488, 35, 479, 290, nullptr, nullptr},
+    {&Controls::编辑框2, kIdEdit2, "EDIT", kEdit, WS_EX_CLIENTEDGE, 6, 13, 426, 32, &kRightRootDefault, &Controls::分组框2},
+    {&Controls::按钮7, kIdButton7, "BUTTON", kButton, 0, 432, 12, 40, 32, &kOpenButton, &Controls::分组框2},
+    {&Controls::标签2, kIdLabel2, "STATIC", kChild | SS_LEFT, 0, 12, 45, 209, 12, &kCountLabelDefault, &Controls::分组框2},
+    {&Controls::超级列表框2, kIdList2, WC_LISTVIEWA, kList, WS_EX_CLIENTEDGE, 6, 60, 464, 224, nullptr, &Controls::分组框2},
 };
 
 // Group boxes pass their children's commands on to the main window, where they are handled.
@@ -64,13 +65,13 @@ void setUpList(HWND list, const DpiScale& scale) {
     SendMessageA(list, LVM_SETTEXTBKCOLOR, 0, RGB(255, 255, 255));
     SendMessageA(list, LVM_SETBKCOLOR, 0, RGB(255, 255, 255));
     struct {
-        const char* title;
+        const UserText& title;
         int width;
-    } columns[] = {{"文件名", 370}, {"结果", 50}};
+    } columns[] = {{kNameColumn, 370}, {kResultColumn, 50}};
     for (int i = 0; i < 2; ++i) {
         LVCOLUMNA column{};
         column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
-        column.pszText = const_cast<char*>(columns[i].title);
+        column.pszText = const_cast<char*>(columns[i].title.c_str());
         column.cx = scale(columns[i].width);
         column.iSubItem = i;
         SendMessageA(list, LVM_INSERTCOLUMNA, i, reinterpret_cast<LPARAM>(&column));
@@ -83,7 +84,7 @@ void createControls(AppState& app, HINSTANCE instance, const DpiScale& scale) {
     Controls& c = app.controls;
     HFONT font = controlFont(scale, c.ownedFont);
     for (const ControlLayout& layout : kControls) {
-        HWND control = CreateWindowExA(layout.exStyle, layout.className, layout.text, layout.style, scale(layout.left),
+        HWND control = CreateWindowExA(layout.exStyle, layout.className, layout.text ? layout.text->c_str() : "", layout.style, scale(layout.left),
                                        scale(layout.top), scale(layout.width), scale(layout.height), c.窗口,
                                        reinterpret_cast<HMENU>(INT_PTR(layout.id)), instance, nullptr);
         c.*layout.slot = control;
@@ -106,7 +107,7 @@ void createControls(AppState& app, HINSTANCE instance, const DpiScale& scale) {
 
     // 菜单1: its items serve as the lists' popup menu; the window shows no menu bar.
     c.菜单1 = CreatePopupMenu();
-    AppendMenuA(c.菜单1, MF_STRING, kMenuCheckAll, "全  选");
-    AppendMenuA(c.菜单1, MF_STRING, kMenuSeparatorItem, "-------");
-    AppendMenuA(c.菜单1, MF_STRING, kMenuInvert, "反  选");
+    AppendMenuA(c.菜单1, MF_STRING, kMenuCheckAll, kCheckAllItem.c_str());
+    AppendMenuA(c.菜单1, MF_STRING, kMenuSeparatorItem, kSeparatorItem.c_str());
+    AppendMenuA(c.菜单1, MF_STRING, kMenuInvert, kInvertItem.c_str());
 }

@@ -7,16 +7,30 @@ DpiScale DpiScale::ofSystem() {
     return DpiScale(dpi > 0 ? dpi : 96);
 }
 
+BYTE systemCharset() {
+    UINT codePage = 0;
+    GetLocaleInfoW(LOCALE_SYSTEM_DEFAULT, LOCALE_IDEFAULTANSICODEPAGE | LOCALE_RETURN_NUMBER,
+                   reinterpret_cast<LPWSTR>(&codePage), sizeof codePage / sizeof(wchar_t));
+    CHARSETINFO info{};
+    if (!codePage || !TranslateCharsetInfo(reinterpret_cast<DWORD*>(UINT_PTR(codePage)), &info, TCI_SRCCODEPAGE)) {
+        return DEFAULT_CHARSET;
+    }
+    return BYTE(info.ciCharset);
+}
+
 HFONT controlFont(const DpiScale& scale, OwnedFont& owned) {
     auto stock = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
     owned.reset();
-    if (scale.dpi() == 96) return stock;
-    // Not the stock font's own height: whether the system has already scaled that one
-    // differs between systems, so the height comes from the 96 DPI design.
     LOGFONTA face{};
     if (!GetObjectA(stock, sizeof face, &face)) return stock;
+    BYTE charset = systemCharset();
+    if (charset == DEFAULT_CHARSET) charset = face.lfCharSet;
+    if (scale.dpi() == 96 && charset == face.lfCharSet) return stock;
+    // Not the stock font's own height: whether the system has already scaled that one
+    // differs between systems, so the height comes from the 96 DPI design.
     face.lfHeight = scale(kFontHeightAt96);
     face.lfWidth = 0;
+    face.lfCharSet = charset;
     owned.reset(CreateFontIndirectA(&face));
     return owned ? owned.get() : stock;
 }

@@ -7,6 +7,7 @@
 
 #include "app_state.h"
 #include "commands.h"
+#include "file_system.h"
 #include "pass_roots.h"
 #include "paths.h"
 
@@ -19,6 +20,9 @@ bool carriesFileList(IDataObject* data) {
     return data && data->QueryGetData(&format) == S_OK;
 }
 
+// The dropped paths in the process's code page. The list carries them in UTF-16 (or is read
+// so), and each is converted strictly: a path the code page cannot write exactly becomes an
+// empty text, which names no folder, never a best-fit spelling that names another.
 std::vector<std::string> droppedNames(IDataObject* data) {
     std::vector<std::string> names;
     FORMATETC format = fileListFormat();
@@ -26,12 +30,12 @@ std::vector<std::string> droppedNames(IDataObject* data) {
     if (data->GetData(&format, &medium) != S_OK) return names;
     auto drop = static_cast<HDROP>(GlobalLock(medium.hGlobal));
     if (drop) {
-        UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+        UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
         for (UINT i = 0; i < count; ++i) {
-            UINT length = DragQueryFileA(drop, i, nullptr, 0);
-            std::string name(length + 1, '\0');
-            name.resize(DragQueryFileA(drop, i, name.data(), length + 1));
-            names.push_back(std::move(name));
+            UINT length = DragQueryFileW(drop, i, nullptr, 0);
+            std::wstring name(length + 1, L'\0');
+            name.resize(DragQueryFileW(drop, i, name.data(), length + 1));
+            names.push_back(toAnsi(name).value_or(std::string()));
         }
         GlobalUnlock(medium.hGlobal);
     }

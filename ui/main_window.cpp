@@ -146,7 +146,7 @@ HWND createMainWindow(AppState& app, HINSTANCE instance, int showCommand) {
     // Centred; a window wider or taller than the screen keeps its caption and left edge on it.
     int left = std::max(0, (GetSystemMetrics(SM_CXSCREEN) - width) / 2);
     int top = std::max(0, (GetSystemMetrics(SM_CYSCREEN) - height) / 2);
-    HWND window = CreateWindowExA(WS_EX_APPWINDOW | WS_EX_CONTROLPARENT, kWindowClass, kInitialCaption, kWindowStyle,
+    HWND window = CreateWindowExA(WS_EX_APPWINDOW | WS_EX_CONTROLPARENT, kWindowClass, kInitialCaption.c_str(), kWindowStyle,
                                   left, top, width, height, nullptr, nullptr, instance, &app);
     if (!window) return nullptr;
     createControls(app, instance, scale);

@@ -2,9 +2,10 @@
 // The main window 窗口: creation with its controls, its events, the message loop and the end.
 #include <windows.h>
 
+#include "user_texts.h"
+
 struct AppState;
 
-inline constexpr const char* kInitialCaption = "简易Vellacor           ---Harrowfen by:b905";
 inline constexpr int kWindowWidth = 981;  // pixels at 96 DPI, scaled to the system DPI
 inline constexpr int kWindowHeight = 362;
 

@@ -62,7 +62,7 @@ void WindowBridge::setCaption(const std::string& text) {
 void WindowBridge::showMessage(const std::string& text) {
     runOnWindowThread(app_.controls.窗口, [&] {
         if (app_.closing) return;
-        MessageBoxA(app_.controls.窗口, text.c_str(), kMessageTitle, MB_OK | MB_TASKMODAL);
+        MessageBoxA(app_.controls.窗口, text.c_str(), kMessageTitle.c_str(), MB_OK | MB_TASKMODAL);
     });
 }
 

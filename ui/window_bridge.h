@@ -4,6 +4,7 @@
 #include <string>
 
 #include "slim_lock.h"
+#include "user_texts.h"
 #include "window_services.h"
 
 struct AppState;
@@ -31,5 +32,3 @@ private:
     SlimLock rootGuard_;  // read by the copy pass for every row
     std::string roots_[2];
 };
-
-inline constexpr const char* kMessageTitle = "信息：";
