@@ -102,7 +102,8 @@ SideFiles describeSide(PassContext& context, SideState& state) {
     SideFiles files = describeFiles(state.cache->files, state.scan.facts, state.root.text.size());
     files.stop = context.abandoned;
     files.progress = context.progress;
-    files.twoSecondTimes = keepsTwoSecondTimes(state.root.text);
+    // Read from the times first: on most trees the first file's fraction of a second settles it.
+    files.twoSecondTimes = timesShowTwoSeconds(state.scan.facts) || keepsTwoSecondTimes(state.root.text);
     std::vector<FileFacts>().swap(state.scan.facts);
     return files;
 }

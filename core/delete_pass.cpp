@@ -103,7 +103,11 @@ bool emptyFolder(HeldFolder& folder, const std::atomic<bool>* stop) {
     bool emptied = true;
     for (const auto& [name, facts] : *listed) {
         if (stop && stop->load(std::memory_order_relaxed)) return false;
-        if (facts.attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+        if (!spellableName(name)) {
+            // Opened by that name it would be another entry (x\y.txt, ..\z) or none: it
+            // stays, and with it the folder.
+            emptied = false;
+        } else if (facts.attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
             emptied = folder.removeLink(name) && emptied;
         } else if (facts.attributes & FILE_ATTRIBUTE_DIRECTORY) {
             std::optional<HeldFolder> sub = folder.openSub(name, true);

@@ -468,5 +468,32 @@ FileFacts FolderListing::facts() const {
 }
 
 bool FolderListing::ansiName(std::string& name) const {
-    return shortTextToAnsi(wideName(), name);  // a listed name is never too long for it
+    // A listed name is never too long for the short conversion.
+    return spellableName(wideName()) && shortTextToAnsi(wideName(), name);
+}
+
+bool spellableName(std::wstring_view name) {
+    constexpr std::wstring_view kReserved = L"\\/:*?\"<>|";
+    for (wchar_t c : name) {
+        if (c < L' ' || kReserved.find(c) != std::wstring_view::npos) return false;
+    }
+    return true;
+}
+
+std::optional<std::wstring> pathReaching(const std::wstring& extendedFolder, std::wstring_view name) {
+    if (spellableName(name)) return childPath(extendedFolder, name);
+    // Short names come only with the standard listing, which the walk does without.
+    WIN32_FIND_DATAW data;
+    FindHandle find(FindFirstFileExW(childPath(extendedFolder, L"*").c_str(), FindExInfoStandard, &data,
+                                     FindExSearchNameMatch, nullptr, 0));
+    if (!find) return std::nullopt;
+    while (name != data.cFileName) {
+        if (!FindNextFileW(find.get(), &data)) return std::nullopt;
+    }
+    if (data.cAlternateFileName[0] == L'\0' || !spellableName(data.cAlternateFileName)) return std::nullopt;
+    std::wstring path = childPath(extendedFolder, data.cAlternateFileName);
+    WIN32_FIND_DATAW found;
+    FindHandle check(FindFirstFileExW(path.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0));
+    if (!check || name != found.cFileName) return std::nullopt;
+    return path;
 }

@@ -112,7 +112,7 @@ public:
     bool isLink() const { return (attributes() & FILE_ATTRIBUTE_REPARSE_POINT) != 0; }
     FileFacts facts() const;
     // The entry's name in the code page; false (and name untouched) when it cannot be
-    // written there exactly.
+    // written there exactly, or a path cannot spell it (spellableName).
     bool ansiName(std::string& name) const;
 
 private:
@@ -129,6 +129,17 @@ private:
 
 // The extended path of a folder's entry: folder + "\" + name.
 std::wstring childPath(const std::wstring& extendedFolder, std::wstring_view name);
+
+// Whether a path can spell the name as itself: no separator ("\" or "/"), none of the
+// characters paths reserve (: * ? " < > |) and no control character. A Unix volume (under
+// Wine) holds such names; written into a path, one names another entry (x\y.txt is the file
+// y.txt in the folder x) or none at all.
+bool spellableName(std::wstring_view name);
+
+// A path that reaches exactly the folder's entry of this name: by the name where a path can
+// spell it, else by the short name the system gives it, when that leads back to this entry.
+// Nothing when no path reaches it.
+std::optional<std::wstring> pathReaching(const std::wstring& extendedFolder, std::wstring_view name);
 
 // The file system's number for an open entry (FileInternalInformation: no volume query).
 std::optional<ULONGLONG> indexOfHandle(HANDLE entry);

@@ -4,8 +4,9 @@
 
 #include "file_system.h"
 #include "paths.h"
-#include "user_texts.h"
 #include "row_reason.h"
+#include "user_texts.h"
+#include "volume_kind.h"
 #include "win_handles.h"
 
 namespace {
@@ -59,17 +60,24 @@ bool sameTime(const FILETIME& a, const FILETIME& b) {
     return a.dwLowDateTime == b.dwLowDateTime && a.dwHighDateTime == b.dwHighDateTime;
 }
 
+std::atomic<TimeSetter> timeSetter{&SetFileTime};
+
 // The access time goes along: FAT through FUSE silently ignores a last-write time set alone.
 bool setTimes(HANDLE file, const TemporaryCopy& copy) {
-    return SetFileTime(file, nullptr, &copy.lastAccess, &copy.lastWrite);
+    return timeSetter.load()(file, nullptr, &copy.lastAccess, &copy.lastWrite);
 }
 
 // Some file systems (FAT under Wine) give a renamed file the present as its time: the final
-// file gets the source's time back.
+// file gets the source's time back. What the volume then holds tells whether it keeps times
+// to two seconds, which Wine does not say of a FAT mount.
 void keepSourceTime(const TemporaryCopy& copy) {
     FILETIME now;
     if (GetFileTime(copy.file.get(), nullptr, nullptr, &now) && sameTime(now, copy.lastWrite)) return;
     setTimes(copy.file.get(), copy);
+    FILETIME stored;
+    if (GetFileTime(copy.file.get(), nullptr, nullptr, &stored) && !sameTime(stored, copy.lastWrite)) {
+        noteStoredTime(copy.file.get(), copy.lastWrite, stored);
+    }
 }
 
 // The source's attributes, set where the copy lacks them: some volumes (FAT through FUSE)
@@ -98,6 +106,8 @@ void tell(std::string* why, std::string text) {
 }
 
 }  // namespace
+
+TimeSetter replaceTimeSetter(TimeSetter setter) { return timeSetter.exchange(setter); }
 
 std::string replaceRefusal(const std::string& source, const std::string& target) {
     DWORD attributes = attributesOf(target);

@@ -55,6 +55,12 @@ bool commitTemporary(TemporaryCopy& copy, const std::string& target, bool replac
 
 // Why a commit without replace failed when an entry had come to the target's name.
 
+// Sets a copy's times on its open file: SetFileTime, or in tests one standing in for a volume
+// that stores times its own way. Returns the one it replaces.
+using TimeSetter = BOOL(WINAPI*)(HANDLE file, const FILETIME* created, const FILETIME* accessed,
+                                 const FILETIME* written);
+TimeSetter replaceTimeSetter(TimeSetter setter);
+
 // Drops a temporary copy that will not be used.
 void dropTemporary(TemporaryCopy& copy);
 

@@ -22,14 +22,15 @@ bool normaliseFolderText(std::string& folder) {
     return true;
 }
 
-// An entry left out for its name counts with everything below it; links are not followed.
-std::size_t countWithContent(const std::wstring& extended, bool descend) {
+// An entry left out for its name counts with everything below it; links are not followed. A
+// folder no path reaches (its name holds a "\") counts alone: a path spelling its name would
+// list another folder.
+std::size_t countWithContent(const std::wstring& folder, std::wstring_view name, bool descend) {
     std::size_t count = 1;
-    if (!descend) return count;
-    FolderListing listing(extended);
-    while (listing.next()) {
-        count += countWithContent(childPath(extended, listing.wideName()), listing.isFolder() && !listing.isLink());
-    }
+    std::optional<std::wstring> entry = descend ? pathReaching(folder, name) : std::nullopt;
+    if (!entry) return count;
+    FolderListing listing(*entry);
+    while (listing.next()) count += countWithContent(*entry, listing.wideName(), listing.isFolder() && !listing.isLink());
     return count;
 }
 
@@ -96,7 +97,7 @@ struct TreeWalk::State {
         while (listing.next()) {
             if (!listing.ansiName(name)) {
                 std::optional<std::wstring> extended = extendedPath(folder);
-                scan.leftOut += extended ? countWithContent(childPath(*extended, listing.wideName()),
+                scan.leftOut += extended ? countWithContent(*extended, listing.wideName(),
                                                             listing.isFolder() && !listing.isLink())
                                          : 1;
                 continue;

@@ -1,11 +1,40 @@
 #include "volume_kind.h"
 
-#include <windows.h>
-
 #include <algorithm>
+#include <cstdint>
 #include <cwctype>
+#include <mutex>
+#include <unordered_set>
 
-#include "file_system.h"
+#include "slim_lock.h"
+
+namespace {
+
+constexpr std::uint64_t kTicksPerSecond = 10'000'000;
+
+std::uint64_t ticksOf(const FILETIME& time) { return std::uint64_t(time.dwHighDateTime) << 32 | time.dwLowDateTime; }
+
+bool evenWholeSecond(std::uint64_t ticks) { return ticks % (2 * kTicksPerSecond) == 0; }
+
+// Serial numbers of the volumes copies found keeping two-second times. Copies put files in
+// place on several threads at once.
+struct LearnedVolumes {
+    SlimLock lock;
+    std::unordered_set<DWORD> serials;
+};
+
+LearnedVolumes& learned() {
+    static LearnedVolumes volumes;
+    return volumes;
+}
+
+bool learnedTwoSeconds(DWORD serial) {
+    LearnedVolumes& volumes = learned();
+    std::lock_guard hold(volumes.lock);
+    return volumes.serials.contains(serial);
+}
+
+}  // namespace
 
 bool isFatFamily(std::wstring_view fileSystemName) {
     std::wstring name(fileSystemName);
@@ -21,8 +50,44 @@ bool keepsTwoSecondTimes(const std::string& folder) {
     // its own (asked by path, the folder would have to be a volume's root).
     FileHandle handle = openFile(folder, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING,
                                  FILE_FLAG_BACKUP_SEMANTICS);
+    if (!handle) return false;
     wchar_t name[MAX_PATH + 1] = {};
-    if (!handle || !GetVolumeInformationByHandleW(handle.get(), nullptr, 0, nullptr, nullptr, nullptr, name, MAX_PATH + 1))
-        return false;
-    return isFatFamily(name);
+    if (GetVolumeInformationByHandleW(handle.get(), nullptr, 0, nullptr, nullptr, nullptr, name, MAX_PATH + 1) &&
+        isFatFamily(name)) {
+        return true;
+    }
+    // Under Wine the volume query may fail outright (a FUSE mount), while the serial number
+    // the handle reports is the one a copy learned the volume by.
+    BY_HANDLE_FILE_INFORMATION info;
+    return GetFileInformationByHandle(handle.get(), &info) && learnedTwoSeconds(info.dwVolumeSerialNumber);
+}
+
+void noteStoredTime(HANDLE file, const FILETIME& set, const FILETIME& stored) {
+    std::uint64_t wanted = ticksOf(set), kept = ticksOf(stored);
+    std::uint64_t apart = wanted > kept ? wanted - kept : kept - wanted;
+    // Within one second the stored time may be a whole-second volume's reading of the set one.
+    if (!evenWholeSecond(kept) || apart < kTicksPerSecond || apart >= 2 * kTicksPerSecond) return;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(file, &info)) return;
+    LearnedVolumes& volumes = learned();
+    std::lock_guard hold(volumes.lock);
+    volumes.serials.insert(info.dwVolumeSerialNumber);
+}
+
+bool timesShowTwoSeconds(const std::vector<FileFacts>& facts) {
+    // Distinct times, not files: a tree whose files all carry one time is one sample.
+    std::unordered_set<std::uint64_t> seen;
+    for (const FileFacts& file : facts) {
+        if (file.attributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        std::uint64_t ticks = ticksOf(file.lastWrite);
+        if (!evenWholeSecond(ticks)) return false;
+        if (seen.size() < kTimesThatShowTwoSeconds) seen.insert(ticks);
+    }
+    return seen.size() >= kTimesThatShowTwoSeconds;
+}
+
+void forgetLearnedVolumes() {
+    LearnedVolumes& volumes = learned();
+    std::lock_guard hold(volumes.lock);
+    volumes.serials.clear();
 }

@@ -406,6 +406,23 @@ TEST_F(Compare, IndexedMatchingGivesWhatAScanOfTheWorkingListGives) {
     EXPECT_EQ(filesOnly(rightRows()), expectedRight);
 }
 
+// A folder whose name a path cannot spell (sub?dir) is left out with what it holds, and
+// counted in the closing message's extra line; the same name on both sides is compared by
+// neither, and the real folder a name with "\" spells is compared as any other.
+TEST_F(Compare, NamesAPathCannotSpellAreCountedWithWhatTheyHold) {
+    if (unixPathOf(right).empty()) GTEST_SKIP() << "needs a host file system that holds such names";
+    both("d\\x\\y.txt");
+    ASSERT_EQ(runHostScriptIn(left, "mkdir -p 'only/sub?dir' && printf in > 'only/sub?dir/in.txt' && "
+                                    "printf odd > 'd/x\\y.txt' && printf l > 'q?.txt'"),
+              0);
+    ASSERT_EQ(runHostScriptIn(right, "printf r > 'q?.txt'"), 0);
+    run();
+    EXPECT_EQ(leftRows(), Rows{"only\\"});
+    EXPECT_EQ(rightRows(), Rows{});
+    // sub?dir with in.txt, x\y.txt and q?.txt on the left; q?.txt on the right.
+    EXPECT_EQ(message(), std::string(kCompareDone) + "\r\n" + leftOutLine(5));
+}
+
 }  // namespace
 
 namespace {
@@ -460,6 +477,39 @@ TEST(FatTimes, FilesMatchWhenFatCouldStoreTheirTimesAsOne) {
         MatchOutcome outcome = matchFiles(leftFiles, rightFiles, md5Mode);
         EXPECT_EQ(outcome.leftUnmatched.empty(), c.same) << c.what;
         EXPECT_EQ(outcome.rightUnmatched.empty(), c.same) << c.what;
+    }
+}
+
+// A volume whose files all carry even whole seconds keeps two-second times, once enough
+// distinct times rule chance out: the odd-second sources a FAT copy stored a second early then
+// match. One odd or fractional time, too few times, or many files of one time say nothing.
+TEST(FatTimes, EvenTimesOverEnoughFilesShowATwoSecondVolume) {
+    constexpr std::uint64_t kTenth = kSecond / 10;
+    constexpr std::size_t kEnough = kTimesThatShowTwoSeconds;
+    struct Case {
+        const char* what;
+        std::size_t files;
+        std::uint64_t step;        // between the right files' times
+        std::uint64_t oddOneOut;   // added to the last right file's time
+        bool listsNothing;
+    } cases[] = {
+        {"enough distinct even times", kEnough, 2 * kSecond, 0, true},
+        {"many more", 3 * kEnough, 4 * kSecond, 0, true},
+        {"one time short of enough", kEnough - 1, 2 * kSecond, 0, false},
+        {"one odd time among them", kEnough + 4, 2 * kSecond, kSecond, false},
+        {"one fraction among them", kEnough + 4, 2 * kSecond, 5 * kTenth, false},
+        {"many files, one even time", 3 * kEnough, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        TwoTrees trees;
+        for (std::size_t i = 0; i < c.files; ++i) {
+            std::string name = "f" + std::to_string(i) + ".txt";
+            std::uint64_t stored = kTime + c.step * i + (i + 1 == c.files ? c.oddOneOut : 0);
+            setLastWrite(trees.tree.file("L\\" + name, "same"), kTime + c.step * i + kSecond);  // one second later
+            setLastWrite(trees.tree.file("R\\" + name, "same"), stored);
+        }
+        compareFolders(trees.context);
+        EXPECT_EQ(trees.leftList.rowCount() == 0 && trees.rightList.rowCount() == 0, c.listsNothing) << c.what;
     }
 }
 

@@ -19,6 +19,7 @@
 #include "row_reason.h"
 #include "temp_tree.h"
 #include "two_trees.h"
+#include "volume_kind.h"
 
 namespace {
 
@@ -223,6 +224,99 @@ TEST(SafeCopyOnFat, CopiedFileKeepsTheSourceTime) {
     EXPECT_EQ(left, (Rows{"new.txt", "older.txt", "replaced.txt"}));  // no temporary file left
 }
 
+// Stand-ins for volumes that store a last-write time other than the one set: FAT, rounding to
+// an even second down (Linux, fusefat) or up (Windows), and a volume keeping whole seconds.
+BOOL WINAPI storeTimes(HANDLE file, const FILETIME* created, const FILETIME* accessed, const FILETIME* written,
+                       std::uint64_t step, bool up) {
+    if (!written) return SetFileTime(file, created, accessed, written);
+    std::uint64_t ticks = std::uint64_t(written->dwHighDateTime) << 32 | written->dwLowDateTime;
+    std::uint64_t stored = ticks - ticks % step + (up && ticks % step ? step : 0);
+    FILETIME time{DWORD(stored), DWORD(stored >> 32)};
+    return SetFileTime(file, created, accessed, &time);
+}
+BOOL WINAPI storeLikeFatDown(HANDLE f, const FILETIME* c, const FILETIME* a, const FILETIME* w) {
+    return storeTimes(f, c, a, w, 2 * kSecond, false);
+}
+BOOL WINAPI storeLikeFatUp(HANDLE f, const FILETIME* c, const FILETIME* a, const FILETIME* w) {
+    return storeTimes(f, c, a, w, 2 * kSecond, true);
+}
+BOOL WINAPI storeWholeSeconds(HANDLE f, const FILETIME* c, const FILETIME* a, const FILETIME* w) {
+    return storeTimes(f, c, a, w, kSecond, false);
+}
+
+// One test's volumes store times through setter; what copies learned is forgotten before and
+// after.
+class StoredTimes {
+public:
+    explicit StoredTimes(TimeSetter setter) : previous_(replaceTimeSetter(setter)) { forgetLearnedVolumes(); }
+    ~StoredTimes() {
+        replaceTimeSetter(previous_);
+        forgetLearnedVolumes();
+    }
+    StoredTimes(const StoredTimes&) = delete;
+    StoredTimes& operator=(const StoredTimes&) = delete;
+
+private:
+    TimeSetter previous_;
+};
+
+// A sync onto a volume that keeps two-second times without saying so (FAT under Wine): the
+// next comparison lists nothing, so the clean-up of the right list deletes nothing. Too few
+// files for the listed times to tell: the copies teach it.
+TEST_F(Passes, SyncOntoAVolumeStoringTimesAsFatConverges) {
+    constexpr std::uint64_t kTenth = kSecond / 10;
+    StoredTimes fat(&storeLikeFatDown);
+    const std::uint64_t times[] = {kSecond, 3 * kSecond, 4 * kSecond, 5 * kSecond + 7 * kTenth, 9 * kSecond};
+    Rows files;
+    for (std::uint64_t time : times) {
+        files.push_back("f" + std::to_string(files.size()) + ".txt");
+        setLastWrite(tree.file("L\\sub\\" + files.back(), "content"), kTime + time);
+    }
+    compareFolders(context);
+    ASSERT_EQ(leftList.rowCount(), 1 + int(files.size()));
+    copyLeftToRight(context);
+    EXPECT_EQ(results(leftList), Rows(1 + files.size(), "ok"));
+    EXPECT_EQ(lastWrite(right + "sub\\f0.txt"), kTime);  // stored a second early
+
+    leftList.deleteAllRows();
+    compareFolders(context);
+    EXPECT_EQ(leftList.names(), Rows{});
+    EXPECT_EQ(rightList.names(), Rows{});
+    for (int r = 0; r < rightList.rowCount(); ++r) rightList.setCheckState(r, 1);
+    deleteCheckedRows(context, Side::right, kDeleteRightDone);
+    for (const std::string& name : files) EXPECT_EQ(readFile(right + "sub\\" + name), "content") << name;
+}
+
+// Only a time stored as FAT stores it, and no whole-second volume would, teaches two seconds.
+TEST(SafeCopy, OnlyTimesStoredAsFatStoresThemTeachTwoSecondTimes) {
+    constexpr std::uint64_t kTenth = kSecond / 10;
+    struct Case {
+        const char* what;
+        TimeSetter setter;
+        std::uint64_t sourceTime;  // after kTime, an even second
+        bool learned;
+    } cases[] = {
+        {"odd second stored a second down", &storeLikeFatDown, 5 * kSecond, true},
+        {"odd second stored a second up", &storeLikeFatUp, 5 * kSecond, true},
+        {"fraction stored 1.7 s down", &storeLikeFatDown, 5 * kSecond + 7 * kTenth, true},
+        {"even second stored as it is", &storeLikeFatDown, 4 * kSecond, false},
+        {"fraction of an even second dropped, as whole seconds would", &storeLikeFatDown, 4 * kSecond + 3 * kTenth,
+         false},
+        {"whole seconds, odd", &storeWholeSeconds, 5 * kSecond + 7 * kTenth, false},
+        {"whole seconds, even", &storeWholeSeconds, 4 * kSecond + 7 * kTenth, false},
+        {"stored as set", &SetFileTime, 5 * kSecond + 7 * kTenth, false},
+    };
+    for (const Case& c : cases) {
+        TempTree tree;
+        StoredTimes volume(c.setter);
+        std::string source = tree.file("src\\a.txt", "content");
+        setLastWrite(source, kTime + c.sourceTime);
+        std::string target = tree.folder("dst");
+        ASSERT_TRUE(replaceWithCopy(source, target + "a.txt")) << c.what;
+        EXPECT_EQ(keepsTwoSecondTimes(target), c.learned) << c.what;
+    }
+}
+
 // A copy killed at any moment leaves the target either as it was or as the whole new file.
 TEST_F(Passes, KilledCopyLeavesTargetWhole) {
     std::string first(24 << 20, 'a'), second(16 << 20, 'b');
@@ -392,6 +486,56 @@ TEST_F(Passes, DeleteEmptiesFoldersByTrueNamesAtAnyDepth) {
     deleteCheckedRows(context, Side::right, kDeleteRightDone);
     EXPECT_EQ(rightList.rowCount(), 0);
     EXPECT_FALSE(existsAt(extendedOf(big)));
+}
+
+// Names a Windows path cannot spell, made by the host: x\y.txt beside the real d/x/y.txt it
+// spells, q?.txt, a folder holding k\v.txt beside the real k/v.txt. A comparison lists none of
+// them, so a copy and a delete of every row change only the rows' own entries; a folder
+// deleted for good is emptied of every other entry and stays (its row "no") while such a name
+// is in it.
+TEST_F(Passes, NamesAPathCannotSpellAreNeverCopiedOrDeletedUnderAnotherPath) {
+    if (unixPathOf(right).empty()) GTEST_SKIP() << "needs a host file system that holds such names";
+    for (const std::string& root : {left, right}) {
+        std::string real = tree.file((root + "d\\x\\y.txt").substr(tree.root().size()), "real");
+        setLastWrite(real, kTime);
+    }
+    tree.file("L\\new.txt", "new");
+    tree.file("R\\extra.txt", "extra");
+    ASSERT_EQ(runHostScriptIn(left, "printf odd > 'd/x\\y.txt' && printf q > 'q?.txt'"), 0);
+    ASSERT_EQ(runHostScriptIn(right, "mkdir -p only1/k only2 && printf v > only1/k/v.txt && "
+                                     "printf odd > 'only1/k\\v.txt' && printf q > 'only2/q?.txt' && printf s > 's*.txt'"),
+              0);
+
+    compareFolders(context);
+    EXPECT_EQ(leftList.names(), Rows{left + "new.txt"});
+    Rows rightRows = rightList.names();
+    std::sort(rightRows.begin(), rightRows.end());
+    EXPECT_EQ(rightRows, (Rows{right + "extra.txt", right + "only1\\", right + "only1\\k\\", right + "only1\\k\\v.txt",
+                               right + "only2\\"}));
+
+    copyLeftToRight(context);
+    EXPECT_EQ(results(leftList), Rows{"ok"});
+    for (int r = 0; r < rightList.rowCount(); ++r) rightList.setCheckState(r, 1);
+    deleteCheckedRows(context, Side::right, kDeleteRightDone, DeleteTo::permanently);
+    for (int r = 0; r < leftList.rowCount(); ++r) leftList.setCheckState(r, 1);
+    deleteCheckedRows(context, Side::left, kDeleteLeftDone);
+
+    EXPECT_FALSE(exists(left + "new.txt"));
+    EXPECT_EQ(readFile(right + "new.txt"), "new");
+    EXPECT_FALSE(exists(right + "extra.txt"));
+    EXPECT_EQ(readFile(left + "d\\x\\y.txt"), "real");
+    EXPECT_EQ(readFile(right + "d\\x\\y.txt"), "real");
+    Rows stayed = rightList.names();
+    for (const char* folder : {"only1\\", "only2\\"}) {
+        auto at = std::find(stayed.begin(), stayed.end(), right + folder);
+        ASSERT_NE(at, stayed.end()) << folder;
+        EXPECT_EQ(rightList.cellText(int(at - stayed.begin()), 1), "no") << folder;
+    }
+    EXPECT_EQ(runHostScriptIn(left, "[ \"$(cat 'd/x\\y.txt')\" = odd ] && [ \"$(cat 'q?.txt')\" = q ]"), 0);
+    EXPECT_EQ(runHostScriptIn(right, "[ ! -e 'd/x\\y.txt' ] && [ ! -e 'q?.txt' ] && [ \"$(cat 's*.txt')\" = s ] && "
+                                     "[ \"$(cat 'only1/k\\v.txt')\" = odd ] && [ ! -e only1/k ] && "
+                                     "[ \"$(cat 'only2/q?.txt')\" = q ]"),
+              0);
 }
 
 // Copies land exactly where their rows say: names ending in dots, paths beyond MAX_PATH,

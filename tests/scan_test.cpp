@@ -271,6 +271,34 @@ TEST_F(ScanTest, NamesOutsideTheCodePageAreLeftOutAndCounted) {
     EXPECT_EQ(scan.leftOut, 7u);
 }
 
+// A Unix volume (under Wine) holds names a Windows path cannot spell: written into a path,
+// x\y.txt is the file y.txt in the folder x, and sub?dir a pattern. Each is left out and
+// counted like a name outside the code page, a folder with everything a path reaches in it.
+TEST_F(ScanTest, NamesAPathCannotSpellAreLeftOutAndCounted) {
+    if (unixPathOf(tree.root()).empty()) GTEST_SKIP() << "needs a host file system that holds such names";
+    ASSERT_EQ(runHostScriptIn(tree.root(),
+                              "mkdir -p d/x a/b 'a\\b' 'sub?dir/deeper' && printf real > d/x/y.txt && "
+                              "printf other > 'd/x\\y.txt' && printf in > 'a\\b/in.txt' && printf r > a/b/real.txt && "
+                              "printf in > 'sub?dir/in.txt' && printf z > 'sub?dir/deeper/z.txt' && "
+                              "for n in 'st*r' 'q?' 'lt<' 'gt>' 'pi|pe' 'quo\"te' 'co:lon' \"$(printf 'c\\001')\" "
+                              "\"$(printf 't\\tb')\"; do printf x > \"$n.txt\" || exit 1; done"),
+              0);
+    std::string root = tree.root();
+    TreeScan scan = scanTree(root);
+    std::vector<std::string> files = relativeTo(tree.root(), scan.files);
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"a\\b\\real.txt", "d\\x\\y.txt"}));
+    std::vector<std::string> folders = relativeTo(tree.root(), scan.folders);
+    std::sort(folders.begin(), folders.end());
+    EXPECT_EQ(folders, (std::vector<std::string>{"a\\", "a\\b\\", "d\\", "d\\x\\"}));
+    // x\y.txt; sub?dir with in.txt, deeper and z.txt (reached by its short name); a\b alone,
+    // as no path reaches into it; the nine files beside them.
+    EXPECT_EQ(scan.leftOut, 1u + 4u + 1u + 9u);
+    std::string d = tree.path("d");
+    EXPECT_EQ(listFolderFiles(d), std::vector<std::string>{});
+    EXPECT_EQ(readFile(tree.path("d\\x\\y.txt")), "real");
+}
+
 // Names ending in dots or spaces are entries of their own, and depth is no limit.
 TEST_F(ScanTest, TrailingDotsAndSpacesAndLongPathsAreListedAsTheyAre) {
     tree.file("a", "plain");

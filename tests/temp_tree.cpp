@@ -44,7 +44,14 @@ TempTree::TempTree() {
     makeFolders(root_);
 }
 
-TempTree::~TempTree() { removeTree(root_); }
+TempTree::~TempTree() {
+    removeTree(root_);
+    // Names a Windows path cannot spell (made by the host) can only go there.
+    std::string unix = unixPathOf(root_);
+    if (GetFileAttributesA(root_.c_str()) != INVALID_FILE_ATTRIBUTES && !unix.empty()) {
+        runHostCommand("rm -rf '" + unix + "'");
+    }
+}
 
 std::string TempTree::folder(const std::string& relative) const {
     std::string full = withTrailingBackslash(root_ + relative);
@@ -217,6 +224,20 @@ int runHostCommand(const std::string& commandLine) {
     for (int i = 0; i < 500 && (text = readFile(marker)).find('\n') == std::string::npos; ++i) Sleep(10);
     DeleteFileA(marker.c_str());
     return text.empty() ? -1 : std::atoi(text.c_str());
+}
+
+int runHostScriptIn(const std::string& folder, const std::string& script) {
+    static std::atomic<int> counter{0};
+    char base[MAX_PATH];
+    GetTempPathA(MAX_PATH, base);
+    std::string file = std::string(base) + "vellacor-script-" + std::to_string(GetCurrentProcessId()) + "-" +
+                       std::to_string(counter++) + ".sh";
+    std::string unixFile = unixPathOf(file), unixFolder = unixPathOf(folder);
+    if (unixFile.empty() || unixFolder.empty()) return -1;
+    writeFile(file, "cd '" + unixFolder + "' || exit 99\n" + script + "\n");
+    int code = runHostCommand("sh '" + unixFile + "'");
+    DeleteFileA(file.c_str());
+    return code;
 }
 
 bool makeFolderLink(const std::string& target, const std::string& linkPath) {

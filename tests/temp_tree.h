@@ -69,3 +69,8 @@ std::string unixPathOf(const std::wstring& path);
 
 // Runs a native program of the host with arguments and waits; returns its exit code.
 int runHostCommand(const std::string& commandLine);
+
+// Runs a shell script of the host in a folder (its host path the current one) and waits;
+// returns its exit code, -1 off Wine. Written to a file first, so that names holding quotes,
+// "\" or control characters need no quoting for the command line.
+int runHostScriptIn(const std::string& folder, const std::string& script);

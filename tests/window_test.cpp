@@ -26,6 +26,7 @@
 #include "row_reason.h"
 #include "temp_tree.h"
 #include "two_trees.h"
+#include "volume_kind.h"
 
 namespace {
 
@@ -454,6 +455,42 @@ TEST(FatTarget, SyncThenCompareFindsNothingLeft) {
     ASSERT_TRUE(pumpUntil(app, [&] { return !app.passRunning; }));
     for (int r = 0; r < app.leftList.rowCount(); ++r) EXPECT_EQ(app.leftList.cellText(r, 1), "ok") << r;
     EXPECT_EQ(readFile(fat.root() + "sub\\deeper\\c.txt"), "content of sub\\deeper\\c.txt");
+    gui.compare();
+    EXPECT_EQ(columnOf(app.leftList, 0), Rows{});
+    EXPECT_EQ(columnOf(app.rightList, 0), Rows{});
+    EXPECT_EQ(gui.messages.texts(), (Rows{kCompareDone, kCopyDone, kNothingToCopy}));
+    EXPECT_TRUE(gui.close());
+}
+
+// Odd seconds onto FAT: the volume stores each a second early, and Wine does not say it is
+// FAT. The copies read back what the volume kept and teach it, so the next comparison in the
+// same run lists nothing (too few files for the listed times to tell on their own).
+TEST(FatTarget, SyncOfOddSecondsThenCompareFindsNothingLeft) {
+    struct Forget {
+        Forget() { forgetLearnedVolumes(); }
+        ~Forget() { forgetLearnedVolumes(); }
+    } freshRun;
+    TempTree tree;
+    FatVolume fat(tree);
+    if (!fat.mounted()) GTEST_SKIP() << fat.whyNot();
+    std::string left = tree.folder("L");
+    const std::uint64_t second = 10'000'000ULL;
+    int number = 0;
+    for (const char* name : {"a.txt", "stale.txt", "sub\\b.txt", "sub\\deeper\\c.txt", "other\\d.txt"}) {
+        std::string path = tree.file(std::string("L\\") + name, std::string("content of ") + name);
+        std::uint64_t fraction = number == 2 ? second / 3 : 0;
+        setLastWrite(path, kTime + second * (2 * number++ + 1) + fraction);
+    }
+    writeFile(fat.root() + "stale.txt", "old");
+    GuiWindow gui;
+    AppState& app = gui.app();
+    gui.setRoots(left, fat.root());
+    gui.compare();
+    ASSERT_EQ(app.leftList.rowCount(), 3 + 5);
+    gui.click(app.controls.按钮2);
+    ASSERT_TRUE(pumpUntil(app, [&] { return !app.passRunning; }));
+    for (int r = 0; r < app.leftList.rowCount(); ++r) EXPECT_EQ(app.leftList.cellText(r, 1), "ok") << r;
+    EXPECT_EQ(lastWrite(fat.root() + "a.txt"), kTime);  // FAT kept it a second early
     gui.compare();
     EXPECT_EQ(columnOf(app.leftList, 0), Rows{});
     EXPECT_EQ(columnOf(app.rightList, 0), Rows{});
