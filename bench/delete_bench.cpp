@@ -2,7 +2,8 @@
 //   --one-row   the list holds each top entry of RIGHT as one checked row
 //   --all-rows  a comparison of LEFT and RIGHT fills the lists first (untimed), then every
 //               row of the right list is checked
-// Usage: delete_bench LEFT RIGHT --one-row|--all-rows
+//   --permanently  deletes off the disk rather than into the Recycle Bin
+// Usage: delete_bench LEFT RIGHT --one-row|--all-rows [--permanently]
 #include <windows.h>
 
 #include <cstdio>
@@ -39,8 +40,9 @@ std::vector<std::string> topEntries(const std::string& folder) {
 int main(int argc, char** argv) {
     bool allRows = argc >= 4 && !std::strcmp(argv[3], "--all-rows");
     bool oneRow = argc >= 4 && !std::strcmp(argv[3], "--one-row");
+    DeleteTo to = argc >= 5 && !std::strcmp(argv[4], "--permanently") ? DeleteTo::permanently : DeleteTo::recycleBin;
     if (!allRows && !oneRow) {
-        std::fprintf(stderr, "usage: delete_bench LEFT RIGHT --one-row|--all-rows\n");
+        std::fprintf(stderr, "usage: delete_bench LEFT RIGHT --one-row|--all-rows [--permanently]\n");
         return 2;
     }
     BenchPass pass(argv[1], argv[2]);
@@ -57,7 +59,7 @@ int main(int argc, char** argv) {
     for (int row = 0; row < rows; ++row) rightList.setCheckState(row, 1);
 
     double start = nowSeconds();
-    deleteCheckedRows(context, Side::right, kDeleteRightDone);
+    deleteCheckedRows(context, Side::right, kDeleteRightDone, to);
     double took = nowSeconds() - start;
 
     int ok = 0;

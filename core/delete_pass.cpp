@@ -122,9 +122,10 @@ bool emptyFolder(HeldFolder& folder, const std::atomic<bool>* stop) {
 struct Outcome {
     enum Kind { no, ok, recycle, covered } kind = no;
     std::string reason;
+    std::wstring cover;  // of a covered row: the folder it went with
 };
 
-Outcome refused(std::string reason) { return {Outcome::no, std::move(reason)}; }
+Outcome refused(std::string reason) { return {Outcome::no, std::move(reason), {}}; }
 
 class DeletePass {
 public:
@@ -141,7 +142,7 @@ public:
         }
         std::optional<Components> parts = root_.componentsBelow(path);
         if (!parts) return refused(kReasonDeleteOutsideRoot);
-        if (isBelowRemoved(*parts)) return {Outcome::covered, {}};
+        if (std::optional<std::wstring> cover = removedAbove(*parts)) return {Outcome::covered, {}, std::move(*cover)};
         HeldFolder* folder = walk_.folder(*parts, parts->size() - 1);
         if (!folder) return refused(kReasonWayChanged);
         const std::wstring& name = parts->back();
@@ -155,7 +156,7 @@ public:
         std::wstring key = joined(*parts, parts->size());
         if (facts->attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
             // A link goes by itself or not at all; the shell might follow it.
-            if (folder->removeLink(name)) return {Outcome::ok, {}};
+            if (folder->removeLink(name)) return {Outcome::ok, {}, {}};
             return refused(kReasonLinkStays);
         }
         std::wstring extended = childPath(*root_.extended(), key);
@@ -163,13 +164,13 @@ public:
             if (std::optional<std::wstring> shellPath = shellPathOf(extended)) {
                 recycled_.push_back(std::move(*shellPath));
                 if (isFolder) removed_.insert(key);
-                return {Outcome::recycle, {}};
+                return {Outcome::recycle, {}, {}};
             }
         }
         bool gone = isFolder ? removeFolder(*folder, name, key) : deleteFileIn(*folder, name);
         if (!gone) return refused(fillIn(kReasonNotRemoved, {lastErrorReason()}));
         if (isFolder) removed_.insert(key);
-        return {Outcome::ok, {}};
+        return {Outcome::ok, {}, {}};
     }
 
     // Hands the batch to the shell; afterwards each recycled row is settled by what went.
@@ -180,19 +181,28 @@ public:
     }
 
     Outcome settle(const RowState& row, const Outcome& planned) {
-        if (planned.kind != Outcome::recycle && planned.kind != Outcome::covered) return planned;
+        if (planned.kind == Outcome::covered) {
+            // A row below a folder that went is settled by that folder, looked at once.
+            auto [known, added] = coverGone_.try_emplace(planned.cover, true);
+            if (added) known->second = isGone(childPath(*root_.extended(), planned.cover));
+            if (known->second) return {Outcome::ok, {}, {}};
+            return refused(kReasonNotRecycled);
+        }
+        if (planned.kind != Outcome::recycle) return planned;
         std::optional<std::wstring> extended = extendedPath(row.text);
-        bool gone = extended && GetFileAttributesW(extended->c_str()) == INVALID_FILE_ATTRIBUTES;
-        if (gone) return {Outcome::ok, {}};
-        return refused(planned.kind == Outcome::recycle ? kReasonNotRecycled.str() : fillIn(kReasonNotRemoved, {kReasonGone.str()}));
+        if (extended && isGone(*extended)) return {Outcome::ok, {}, {}};
+        return refused(kReasonNotRecycled);
     }
 
 private:
-    bool isBelowRemoved(const Components& parts) const {
+    static bool isGone(const std::wstring& extended) { return GetFileAttributesW(extended.c_str()) == INVALID_FILE_ATTRIBUTES; }
+
+    std::optional<std::wstring> removedAbove(const Components& parts) const {
         for (std::size_t count = 1; count < parts.size(); ++count) {
-            if (removed_.contains(joined(parts, count))) return true;
+            std::wstring key = joined(parts, count);
+            if (removed_.contains(key)) return key;
         }
-        return false;
+        return std::nullopt;
     }
 
     static bool deleteFileIn(HeldFolder& folder, const std::wstring& name) {
@@ -216,6 +226,7 @@ private:
     DeleteTo to_;
     const std::atomic<bool>* stop_;
     std::set<std::wstring> removed_;  // folders gone (or handed to the shell) in this pass
+    std::map<std::wstring, bool> coverGone_;
     std::vector<std::wstring> recycled_;
 };
 
