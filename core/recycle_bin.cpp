@@ -1,6 +1,7 @@
 #include "recycle_bin.h"
 
 #include <windows.h>
+#include <objbase.h>
 #include <shellapi.h>
 
 #include <algorithm>
@@ -23,6 +24,21 @@ bool isDeviceName(std::wstring_view name) {
     return base.size() == 4 && (base.starts_with(L"COM") || base.starts_with(L"LPT")) && base[3] >= L'1' &&
            base[3] <= L'9';
 }
+
+// The shell's file operations want a single-threaded apartment on the calling thread; a pass
+// runs on a worker that has none. Undone when the operation is over.
+class ShellApartment {
+public:
+    ShellApartment() : initialised_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE))) {}
+    ~ShellApartment() {
+        if (initialised_) CoUninitialize();
+    }
+    ShellApartment(const ShellApartment&) = delete;
+    ShellApartment& operator=(const ShellApartment&) = delete;
+
+private:
+    bool initialised_;
+};
 
 bool plainFormKeeps(std::wstring_view name) {
     return !name.empty() && name.back() != L'.' && name.back() != L' ' && !isDeviceName(name);
@@ -58,6 +74,7 @@ void moveToRecycleBin(const std::vector<std::wstring>& shellPaths) {
     std::wstring list;  // each path ends with a null, the list with one more
     for (const std::wstring& path : shellPaths) list.append(path).push_back(L'\0');
     list.push_back(L'\0');
+    ShellApartment apartment;
     SHFILEOPSTRUCTW operation{};
     operation.wFunc = FO_DELETE;
     operation.pFrom = list.c_str();
