@@ -18,6 +18,22 @@ DWORD attributesOfHandle(HANDLE entry) {
     return info.FileAttributes;
 }
 
+// Whether the open entry is the one named, not what a link of that name leads to: where a
+// link to a file opens as the file (Wine), the file's own path ends in another name. The path
+// the system gives back may drop dots and spaces ending a name, and its case.
+bool isEntryItself(HANDLE entry, std::wstring_view name) {
+    DWORD size = GetFinalPathNameByHandleW(entry, nullptr, 0, FILE_NAME_NORMALIZED);
+    if (size == 0) return true;  // the system cannot say: the other checks stand alone
+    std::wstring path(size, L'\0');
+    path.resize(GetFinalPathNameByHandleW(entry, path.data(), size, FILE_NAME_NORMALIZED));
+    std::size_t slash = path.rfind(L'\\');
+    auto key = [](std::wstring_view text) {
+        while (!text.empty() && (text.back() == L'.' || text.back() == L' ')) text.remove_suffix(1);
+        return foldedName(text);
+    };
+    return key(std::wstring_view(path).substr(slash == std::wstring::npos ? 0 : slash + 1)) == key(name);
+}
+
 }  // namespace
 
 std::optional<HeldFolder> HeldFolder::open(const std::wstring& extended, bool forDelete) {
@@ -77,6 +93,10 @@ bool HeldFolder::deleteFile(std::wstring_view name) {
     if (!file) return false;
     std::optional<ULONGLONG> index = indexOfHandle(file.get());
     if (!index || (listed->index != 0 && *index != listed->index)) return false;
+    if (!isEntryItself(file.get(), name)) {
+        SetLastError(ERROR_NOT_SUPPORTED);  // a link: deleting through it would take its target
+        return false;
+    }
     // A read-only file stays, as a plain delete leaves it (some systems would let it go).
     DWORD attributes = attributesOfHandle(file.get());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY)) {

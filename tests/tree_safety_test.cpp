@@ -211,6 +211,21 @@ TEST_F(Trees, LinksToEmptyFoldersAreNeverRemovedThroughTheLink) {
     }
 }
 
+// A link to a file outside the trees, which Wine shows as the file itself: deleted off the
+// disk it would take the outside file; it stays, its row "no", and so does that file.
+TEST_F(Trees, ALinkToAFileNeverTakesTheFileItLeadsTo) {
+    TempTree outside;
+    std::string target = outside.file("precious.txt", "keep");
+    std::string unixTarget = unixPathOf(target), unixRight = unixPathOf(right);
+    if (unixTarget.empty() || unixRight.empty()) GTEST_SKIP() << "the link is made by the host";
+    ASSERT_EQ(runHostCommand("ln -s '" + unixTarget + "' '" + unixRight + "flink.txt'"), 0);
+    compareFolders(context);
+    ASSERT_EQ(rightList.names(), Rows{right + "flink.txt"});
+    checkAll(rightList);
+    deleteCheckedRows(context, Side::right, kDeleteRightDone, DeleteTo::permanently);
+    EXPECT_EQ(readFile(target), "keep");
+}
+
 // A folder whose entries cannot be listed (here its path is longer than the host allows):
 // its content is not compared, the closing message says so, and the other side's entries
 // below the same folder are never offered for deletion.
