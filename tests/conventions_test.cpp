@@ -17,12 +17,12 @@
 #include "main_window.h"
 #include "row_reason.h"
 #include "temp_tree.h"
+#include "test_times.h"
 #include "two_trees.h"
 
 namespace {
 
 using Rows = std::vector<std::string>;
-constexpr std::uint64_t kTime = 132223104000000000ULL;
 
 // The info tip the list would show for a row, asked as the list asks its parent.
 std::string infoTipOf(HWND window, HWND list, int row) {

@@ -25,6 +25,7 @@
 #include "pass_roots.h"
 #include "row_reason.h"
 #include "temp_tree.h"
+#include "test_times.h"
 #include "two_trees.h"
 #include "volume_kind.h"
 
@@ -33,7 +34,6 @@ namespace {
 using Rows = std::vector<std::string>;
 // The system's code page here is 936, whichever the process runs in.
 constexpr BYTE kSystemCharset = GB2312_CHARSET;
-constexpr std::uint64_t kTime = 132223104000000000ULL;
 
 RECT rectIn(HWND control, HWND container) {
     RECT r;
