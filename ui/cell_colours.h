@@ -54,11 +54,11 @@ struct CellColours {
 
 // Registers the cell's colours (the list's own colours remove the entry) and redraws the
 // list. The first call replaces window's procedure by colourWindowProc.
-void setCellColour(AppState& app, HWND window, HWND list, int row, int column, COLORREF textColour,
+void colourCell(AppState& app, HWND window, HWND list, int row, int column, COLORREF textColour,
                    COLORREF backColour);
 
 // The same for the cells of count rows from firstRow on, with one redraw.
-void setCellColours(AppState& app, HWND window, HWND list, int firstRow, int count, int column, COLORREF textColour,
+void colourCells(AppState& app, HWND window, HWND list, int firstRow, int count, int column, COLORREF textColour,
                     COLORREF backColour);
 
 LRESULT CALLBACK colourWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
