@@ -414,6 +414,72 @@ TEST_F(WindowPasses, OverlappingRootsAreRefusedByCompareAndCopy) {
     EXPECT_TRUE(IsWindowEnabled(app.controls.按钮1));
 }
 
+// A left root that is a link to a folder inside the right tree: the comparison finds the
+// overlap while it walks, lists nothing, and a delete of every right row is not possible.
+TEST_F(WindowPasses, ARootReachingIntoTheOtherTreeThroughALinkIsRefused) {
+    AppState& app = gui.app();
+    std::string link = tree.path("link-to-sub");
+    if (!makeFolderLink(right + "sub", link)) GTEST_SKIP() << "no folder links here";
+    gui.setRoots(link, right);
+    gui.compare();
+    EXPECT_EQ(gui.messages.texts(), Rows{kRootsOverlap.str()});
+    EXPECT_EQ(app.leftList.rowCount() + app.rightList.rowCount(), 0);
+    EXPECT_EQ(readFile(right + "sub\\same2.txt"), "same");
+}
+
+// A left folder that cannot be listed (its path is longer than the host allows): the closing
+// message says so in a line of its own, and the right's files below the same folder are not
+// listed, so they are never offered for deletion.
+TEST_F(WindowPasses, AFolderThatCannotBeListedIsNamedInTheClosingMessage) {
+    AppState& app = gui.app();
+    std::string unixTree = unixPathOf(tree.root());
+    if (unixTree.empty()) GTEST_SKIP() << "the deep folder is made by the host";
+    std::string script = "cd '" + unixTree + "' && mkdir deep && cd deep";
+    std::string leftRoot = tree.path("deep\\");
+    std::size_t length = unixTree.size() + 5;
+    while (3950 - length - 1 > 200) {
+        std::string name(200, 'd');
+        script += " && mkdir " + name + " && cd " + name;
+        leftRoot += name + "\\";
+        length += name.size() + 1;
+    }
+    std::string last(3950 - length - 1, 'e');
+    script += " && mkdir " + last + " && cd " + last + " && mkdir -p sub/" + std::string(200, 'h') +
+              " && printf x > sub/" + std::string(200, 'h') + "/x.txt";
+    leftRoot += last + "\\";
+    ASSERT_EQ(runHostCommand(script), 0);
+    std::string behind = right + "sub\\" + std::string(200, 'h') + "\\y.txt";
+    writeFileAt(extendedOf(behind), "right");
+    gui.setRoots(leftRoot, right);
+    gui.compare();
+    ASSERT_EQ(gui.messages.texts().size(), 1u);
+    EXPECT_EQ(gui.messages.texts()[0], kNothingToCopy.str() + "\r\n" + unreadableLine(1));
+    Rows listed = rows(app.rightList);
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), behind), 0);
+    runHostCommand("rm -rf '" + unixTree + "deep'");
+}
+
+// Compare, sync, then the natural clean-up of checking every right row and deleting: the
+// copies the sync just made stay, their rows read "no", and what was only on the right goes.
+TEST_F(WindowPasses, TheCleanUpAfterASyncKeepsTheCopies) {
+    AppState& app = gui.app();
+    std::string newer = tree.file("L\\same.txt", "changed on the left");
+    setLastWrite(newer, kTime + 20000000ull);
+    gui.compare();
+    gui.click(app.controls.按钮2);
+    ASSERT_TRUE(pumpUntil(app, [&] { return !app.passRunning() && gui.messages.texts().size() == 2; }));
+    app.rightList.setCheckState(0, 1);
+    app.menuTarget = Side::right;
+    SendMessageA(app.controls.窗口, WM_COMMAND, kMenuCheckAll, 0);
+    gui.click(app.controls.按钮3);
+    ASSERT_TRUE(pumpUntil(app, [&] { return !app.passRunning() && gui.messages.texts().size() == 3; }));
+    EXPECT_EQ(readFile(right + "same.txt"), "changed on the left");
+    EXPECT_FALSE(exists(right + "only-right.txt"));
+    EXPECT_EQ(rows(app.rightList), Rows{right + "same.txt"});
+    EXPECT_EQ(columnOf(app.rightList, 1), Rows{"no"});
+    runHostCommand("cd \"${XDG_DATA_HOME:-$HOME/.local/share}/Trash\" && rm -rf files/only-right* info/only-right*");
+}
+
 // A worker reads the roots without waiting for the window thread, and still sees an edit
 // the user makes while its pass runs.
 TEST_F(WindowPasses, WorkersSeeRootEditsWithoutAskingTheWindow) {

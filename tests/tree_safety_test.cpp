@@ -1,0 +1,441 @@
+// Two trees that never share a folder, and deletes that take only the entry a comparison saw,
+// into the Recycle Bin: roots reaching into each other through links, drive letters and
+// shares; links inside one tree into the other; roots retyped in other spellings; links to
+// empty folders; folders that cannot be listed; entries changed since the comparison.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "compare_pass.h"
+#include "copy_pass.h"
+#include "delete_pass.h"
+#include "memory_window.h"
+#include "temp_tree.h"
+#include "two_trees.h"
+#include "user_texts.h"
+
+namespace {
+
+using Rows = std::vector<std::string>;
+using Names = std::vector<std::wstring>;
+
+std::string withoutSeparator(const std::string& folder) { return folder.substr(0, folder.size() - 1); }
+
+// The host folder where the desktop keeps its trash, which the Recycle Bin is under Wine.
+std::string trashFiles() {
+    TempTree scratch;
+    std::string note = scratch.path("trash.txt");
+    runHostCommand("printf %s \"${XDG_DATA_HOME:-$HOME/.local/share}/Trash/files/\" > '" + unixPathOf(note) + "'");
+    return exists(note) ? readFile(note) : std::string();
+}
+
+// What the trash holds under name, read by the host; empty when nothing.
+std::string fromTrash(const std::string& name) {
+    TempTree scratch;
+    std::string copy = scratch.path("from-trash");
+    runHostCommand("cp -r '" + trashFiles() + name + "' '" + unixPathOf(copy) + "'");
+    DWORD attributes = GetFileAttributesA(copy.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return {};
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return "<folder>";
+    return readFile(copy);
+}
+
+void emptyTrashOf(const std::string& name) { runHostCommand("rm -rf '" + trashFiles() + name + "'"); }
+
+// A name no other test or run puts in the trash.
+std::string uniqueName(const std::string& stem) {
+    static std::atomic<int> counter{0};
+    return stem + "-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount()) + "-" +
+           std::to_string(counter++);
+}
+
+class Trees : public ::testing::Test, protected TwoTrees {
+protected:
+    bool canLink() {
+        TempTree probe;
+        return makeFolderLink(withoutSeparator(probe.folder("t")), probe.path("l"));
+    }
+    void checkAll(MemoryList& list) {
+        for (int r = 0; r < list.rowCount(); ++r) list.setCheckState(r, 1);
+    }
+    void freshLists() {
+        leftList.deleteAllRows();
+        rightList.deleteAllRows();
+        caches.clear();
+        caches.rootsApart.reset();
+    }
+    static bool anyRowStartsWith(MemoryList& list, const std::string& prefix) {
+        Rows names = list.names();
+        return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return n.starts_with(prefix); });
+    }
+};
+
+// The folder of the prefix where Wine keeps its drive letters and shares.
+std::string dosDevices() {
+    std::string driveC = unixPathOf(std::string("C:\\"));
+    if (driveC.empty()) return {};
+    if (driveC.back() == '/') driveC.pop_back();
+    return driveC.substr(0, driveC.rfind('/') + 1);  // C: is a link in that folder
+}
+
+// Roots that share a folder in a way their texts do not show are refused by every pass: the
+// comparison lists nothing, a copy writes nothing, a delete deletes nothing.
+TEST_F(Trees, RootsSharingAFolderThroughALinkADriveOrAShareAreRefused) {
+    if (!canLink() || dosDevices().empty()) GTEST_SKIP() << "needs host links and Wine's drive folder";
+    std::string outer = tree.folder("p");
+    std::string inner = tree.folder("p\\L");
+    tree.file("p\\L\\sub\\a.txt", "left");
+    tree.file("p\\b.txt", "right");
+    std::string innerLink = tree.path("link-to-inner");
+    ASSERT_TRUE(makeFolderLink(withoutSeparator(inner), innerLink));
+    std::string subLink = tree.path("link-to-sub");
+    ASSERT_TRUE(makeFolderLink(withoutSeparator(inner) + "\\sub", subLink));
+    std::string drive = "q:", share = uniqueName("inner");
+    runHostCommand("ln -sfn '" + withoutSeparator(unixPathOf(inner)) + "/' '" + dosDevices() + drive + "'");
+    runHostCommand("mkdir -p '" + dosDevices() + "unc/localhost' && ln -sfn '" + unixPathOf(inner) + "' '" +
+                   dosDevices() + "unc/localhost/" + share + "'");
+    struct Case {
+        std::string leftRoot, rightRoot;
+    } cases[] = {
+        {innerLink, outer},                   // a link to a folder of the right tree
+        {"Q:\\", outer},                      // a drive letter on it
+        {"\\\\localhost\\" + share, outer},   // a share of it
+        {inner, subLink},                     // the right root a link into the left tree
+        {outer, "\\\\localhost\\" + share},   // the other way round
+    };
+    for (const Case& c : cases) {
+        freshLists();
+        window.messages.clear();
+        window.leftRoot = c.leftRoot;
+        window.rightRoot = c.rightRoot;
+        compareFolders(context);
+        EXPECT_EQ(window.messages, Rows{kRootsOverlap.str()}) << c.leftRoot << " | " << c.rightRoot;
+        EXPECT_EQ(leftList.rowCount() + rightList.rowCount(), 0) << c.leftRoot << " | " << c.rightRoot;
+        // Rows from before the roots were retyped: neither pass acts on them.
+        leftList.appendRow(tree.path("p\\L\\sub\\a.txt"));
+        rightList.appendRow(tree.path("p\\b.txt"));
+        checkAll(rightList);
+        copyLeftToRight(context);
+        deleteCheckedRows(context, Side::right, kDeleteRightDone, DeleteTo::permanently);
+        EXPECT_EQ(window.messages, (Rows{kRootsOverlap.str(), kRootsOverlap.str(), kRootsOverlap.str()}));
+    }
+    EXPECT_EQ(readFile(tree.path("p\\L\\sub\\a.txt")), "left");
+    EXPECT_EQ(readFile(tree.path("p\\b.txt")), "right");
+    EXPECT_EQ(entriesAt(extendedOf(inner)), Names{L"sub"});
+    EXPECT_EQ(entriesAt(extendedOf(outer)), (Names{L"L", L"b.txt"}));
+    runHostCommand("rm -f '" + dosDevices() + drive + "' '" + dosDevices() + "unc/localhost/" + share + "'");
+}
+
+// A folder link inside one tree that leads into the other is not entered: nothing below it is
+// listed, it is counted in the closing message, and no copy or delete reaches through it.
+TEST_F(Trees, ALinkFromOneTreeIntoTheOtherIsNeitherEnteredNorListed) {
+    if (!canLink()) GTEST_SKIP() << "no folder links here";
+    std::string letter = tree.file("R\\Docs\\letter.txt", "right's own");
+    tree.file("L\\sub\\kept.txt", "left's own");
+    ASSERT_TRUE(makeFolderLink(withoutSeparator(right) + "\\Docs", left + "Documents"));
+    ASSERT_TRUE(makeFolderLink(withoutSeparator(left) + "\\sub", right + "back"));
+    compareFolders(context);
+    EXPECT_FALSE(anyRowStartsWith(leftList, left + "Documents"));
+    EXPECT_FALSE(anyRowStartsWith(rightList, right + "back"));
+    ASSERT_FALSE(window.messages.empty());
+    EXPECT_NE(window.messages.back().find(linksIntoOtherLine(2)), std::string::npos) << window.messages.back();
+    checkAll(leftList);
+    checkAll(rightList);
+    copyLeftToRight(context);
+    deleteCheckedRows(context, Side::left, kDeleteLeftDone, DeleteTo::permanently);
+    EXPECT_EQ(readFile(letter), "right's own");
+    EXPECT_FALSE(exists(right + "Docs\\Documents"));
+}
+
+// Rows below a folder link of the right tree, deleted after the right root was retyped in
+// another spelling: the guard against links holds whatever names the root.
+TEST_F(Trees, RetypedRootsKeepEveryRowBehindALink) {
+    if (!canLink()) GTEST_SKIP() << "no folder links here";
+    TempTree outside;
+    std::string precious = outside.file("sub\\precious.txt", "keep");
+    ASSERT_TRUE(makeFolderLink(withoutSeparator(outside.root()), right + "ext"));
+    std::string lower = right;
+    lower[0] = char(std::tolower(static_cast<unsigned char>(lower[0])));
+    std::string slashes = right;
+    std::replace(slashes.begin(), slashes.end(), '\\', '/');
+    for (const std::string& spelling : {lower, slashes, withoutSeparator(right) + ".", "\\\\?\\" + right,
+                                        left + "..\\R\\"}) {
+        for (DeleteTo to : {DeleteTo::permanently, DeleteTo::recycleBin}) {
+            freshLists();
+            window.rightRoot = right;
+            compareFolders(context);
+            ASSERT_TRUE(anyRowStartsWith(rightList, right + "ext\\")) << spelling;
+            window.rightRoot = spelling;
+            checkAll(rightList);
+            deleteCheckedRows(context, Side::right, kDeleteRightDone, to);
+            EXPECT_EQ(readFile(precious), "keep") << spelling;
+            for (const RowState& row : rightList.allRows()) EXPECT_EQ(row.result, "no") << row.text;
+        }
+    }
+}
+
+// Removing a folder link never removes the empty folder it leads to: where the system cannot
+// remove the link alone, the link stays and so do its row and the folder holding it.
+TEST_F(Trees, LinksToEmptyFoldersAreNeverRemovedThroughTheLink) {
+    if (!canLink()) GTEST_SKIP() << "no folder links here";
+    TempTree outside;
+    std::string empty = outside.folder("empty");
+    std::string emptyToo = outside.folder("empty-too");
+    ASSERT_TRUE(makeFolderLink(withoutSeparator(empty), right + "elink"));
+    tree.folder("R\\box");
+    ASSERT_TRUE(makeFolderLink(withoutSeparator(emptyToo), tree.path("R\\box\\inner")));
+    for (DeleteTo to : {DeleteTo::permanently, DeleteTo::recycleBin}) {
+        freshLists();
+        compareFolders(context);
+        checkAll(rightList);
+        deleteCheckedRows(context, Side::right, kDeleteRightDone, to);
+        EXPECT_TRUE(existsAt(extendedOf(empty)));
+        EXPECT_TRUE(existsAt(extendedOf(emptyToo)));
+        // A row reads "ok" only when its own entry is gone.
+        for (const RowState& row : rightList.allRows()) {
+            EXPECT_EQ(row.result, "no") << row.text;
+            std::string entry = withoutSeparator(row.text);
+            EXPECT_NE(GetFileAttributesA(entry.c_str()), INVALID_FILE_ATTRIBUTES) << row.text;
+        }
+        for (const std::string& gone : {right + "elink", right + "box"}) {
+            if (GetFileAttributesA(gone.c_str()) == INVALID_FILE_ATTRIBUTES) {
+                EXPECT_FALSE(anyRowStartsWith(rightList, gone)) << gone;
+            }
+        }
+    }
+}
+
+// A folder whose entries cannot be listed (here its path is longer than the host allows):
+// its content is not compared, the closing message says so, and the other side's entries
+// below the same folder are never offered for deletion.
+TEST_F(Trees, AFolderThatCannotBeListedHidesTheOtherSidesEntriesBelowIt) {
+    std::string unixTree = unixPathOf(tree.root());
+    if (unixTree.empty()) GTEST_SKIP() << "the deep folder is made by the host";
+    const std::string segment(240, 'd');
+    // A left root just short of the host's limit, and a folder in it beyond it.
+    std::string script = "cd '" + unixTree + "' && mkdir deep && cd deep";
+    std::size_t length = unixTree.size() + 5;
+    std::vector<std::string> segments;
+    while (3950 - length - 1 > 250) {
+        segments.push_back(segment);
+        length += segment.size() + 1;
+    }
+    segments.push_back(std::string(3950 - length - 1, 'e'));  // the root ends about 3,950 bytes in
+    for (const std::string& name : segments) script += " && mkdir " + name + " && cd " + name;
+    const std::string hidden = "hidden-" + std::string(250 - 7, 'h');
+    script += " && mkdir " + hidden + " && printf same > " + hidden + "/a.txt && touch -d @1600000000 " + hidden +
+              "/a.txt";
+    ASSERT_EQ(runHostCommand(script), 0);
+    std::string leftRoot = tree.path("deep\\");
+    for (const std::string& name : segments) leftRoot += name + "\\";
+    ASSERT_EQ(runHostCommand("cd '" + unixPathOf(right) + "' && mkdir " + hidden + " && printf same > " + hidden +
+                             "/a.txt && touch -d @1600000000 " + hidden + "/a.txt && printf 'right only' > " + hidden +
+                             "/b.txt"),
+              0);
+    std::wstring mirror = extendedOf(right + hidden + "\\a.txt"), extra = extendedOf(right + hidden + "\\b.txt");
+    std::string elsewhere = tree.file("R\\elsewhere.txt", "right only too");
+    window.leftRoot = leftRoot;
+    compareFolders(context);
+    ASSERT_FALSE(window.messages.empty());
+    EXPECT_NE(window.messages.back().find(unreadableLine(1)), std::string::npos) << window.messages.back();
+    EXPECT_EQ(rightList.names(), Rows{elsewhere});
+    checkAll(rightList);
+    deleteCheckedRows(context, Side::right, kDeleteRightDone, DeleteTo::permanently);
+    EXPECT_TRUE(existsAt(mirror));
+    EXPECT_TRUE(existsAt(extra));
+    runHostCommand("rm -rf '" + unixTree + "deep'");
+}
+
+// A subfolder of a checked folder is swapped for a link to an outside folder while the delete
+// runs (by another thread, once the delete has begun to remove entries): the outside folder
+// stays whole.
+TEST_F(Trees, AFolderSwappedForALinkDuringADeleteLeadsNowhere) {
+    std::string unixRight = unixPathOf(right);
+    if (unixRight.empty() || !canLink()) GTEST_SKIP() << "the swap is made by the host";
+    TempTree outside;
+    for (int i = 0; i < 20; ++i) outside.file("o" + std::to_string(i) + ".txt", "outside");
+    std::string unixOutside = unixPathOf(outside.root());
+    ASSERT_EQ(runHostCommand("mkdir -p '" + unixRight + "big.' && cd '" + unixRight +
+                             "big.' && bash -c 'mkdir -p d{1..300} && touch d{1..300}/f{1..20}'"),
+              0);
+    compareFolders(context);
+    ASSERT_EQ(rightList.cellText(0, 0), right + "big.\\");
+    rightList.setCheckState(0, 1);
+    std::atomic<bool> done{false};
+    std::jthread swapper([&] {
+        // Once the first subfolder has gone, every one still there is swapped for a link.
+        while (!done && runHostCommand("test -d '" + unixRight + "big./d1' -a -d '" + unixRight + "big./d300'") == 0) {
+        }
+        runHostCommand("cd '" + unixRight + "big.' && for d in d*; do [ -d \"$d\" ] && mv \"$d\" \"x$d\" && ln -s '" +
+                       withoutSeparator(unixOutside) + "' \"$d\"; done; true");
+    });
+    deleteCheckedRows(context, Side::right, kDeleteRightDone, DeleteTo::permanently);
+    done = true;
+    swapper.join();
+    EXPECT_EQ(entriesAt(extendedOf(outside.root())).size(), 20u);
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(readFile(outside.path("o" + std::to_string(i) + ".txt")), "outside");
+}
+
+// The right target folder is swapped for a link to an outside folder while the copy runs: no
+// file of the outside folder is replaced, and nothing new lands there.
+TEST_F(Trees, ATargetFolderSwappedForALinkDuringACopyLeadsNowhere) {
+    std::string unixRight = unixPathOf(right);
+    if (unixRight.empty() || !canLink()) GTEST_SKIP() << "the swap is made by the host";
+    TempTree outside;
+    for (int i = 0; i < 400; ++i) {
+        tree.file("L\\t\\f" + std::to_string(i) + ".txt", "left");
+        outside.file("f" + std::to_string(i) + ".txt", "outside");
+    }
+    tree.folder("R\\t");
+    std::string unixOutside = unixPathOf(outside.root());
+    compareFolders(context);
+    ASSERT_EQ(leftList.rowCount(), 400);
+    std::atomic<bool> done{false};
+    std::jthread swapper([&] {
+        while (!done && runHostCommand("ls '" + unixRight + "t' | grep -q f") != 0) {
+        }
+        runHostCommand("mv '" + unixRight + "t' '" + unixRight + "t.old' && ln -s '" + withoutSeparator(unixOutside) +
+                       "' '" + unixRight + "t'");
+    });
+    copyLeftToRight(context);
+    done = true;
+    swapper.join();
+    Names names = entriesAt(extendedOf(outside.root()));
+    EXPECT_EQ(names.size(), 400u);
+    for (int i = 0; i < 400; ++i) EXPECT_EQ(readFile(outside.path("f" + std::to_string(i) + ".txt")), "outside") << i;
+}
+
+// A case respell goes through a temporary name: one left behind by an earlier run cut off
+// midway (the same process id) is passed over, not a reason for "no".
+TEST_F(Trees, ARespellPassesOverTemporaryNamesLeftBehind) {
+    if (unixPathOf(right).empty()) GTEST_SKIP() << "needs a host folder";
+    tree.file("L\\Report.doc", "new");
+    std::string old = tree.file("R\\report.doc", "old");
+    for (int n = 0; n < 32; ++n) {
+        char name[64];
+        wsprintfA(name, "~vlc%lx-r%x", GetCurrentProcessId(), n);
+        tree.file("R\\" + std::string(name), "left behind");
+    }
+    compareFolders(context);
+    copyLeftToRight(context);
+    EXPECT_EQ(columnOf(leftList, 1), Rows{"ok"});
+    Names names = entriesAt(extendedOf(right));
+    EXPECT_NE(std::find(names.begin(), names.end(), L"Report.doc"), names.end());
+    EXPECT_EQ(std::find(names.begin(), names.end(), L"report.doc"), names.end());
+    EXPECT_EQ(readFile(right + "Report.doc"), "new");
+}
+
+// After a sync, the natural clean-up (every right row checked and deleted) leaves the copies
+// the sync just made: their rows name entries that are no longer the ones compared.
+TEST_F(Trees, StaleRowsAfterASyncLeaveTheCopies) {
+    std::string stale = uniqueName("old") + ".txt";
+    std::string newer = tree.file("L\\src\\main.cpp", "new main");
+    setLastWrite(newer, 133000000000000000ull);
+    std::string older = tree.file("R\\src\\main.cpp", "old");
+    setLastWrite(older, 132000000000000000ull);
+    std::string gone = tree.file("R\\" + stale, "stale");
+    compareFolders(context);
+    ASSERT_EQ(rightList.names(), (Rows{gone, older}));
+    copyLeftToRight(context);
+    checkAll(rightList);
+    deleteCheckedRows(context, Side::right, kDeleteRightDone);
+    EXPECT_EQ(readFile(older), "new main");
+    EXPECT_EQ(rightList.names(), Rows{older});
+    EXPECT_EQ(columnOf(rightList, 1), Rows{"no"});
+    EXPECT_FALSE(exists(gone));
+    EXPECT_EQ(fromTrash(stale), "stale");
+    emptyTrashOf(stale);
+}
+
+// An entry changed since the comparison (its size, its time, or replaced by another file or
+// folder of the same name) is not the entry the row stands for: it stays, and the row says no.
+TEST_F(Trees, EntriesChangedSinceTheComparisonStay) {
+    struct Case {
+        const char* what;
+        void (*change)(const std::string& path);
+        bool folder;
+    } cases[] = {
+        {"size", [](const std::string& p) { writeFile(p, "longer than before"); }, false},
+        {"time", [](const std::string& p) { setLastWrite(p, lastWrite(p) + 30000000ull); }, false},
+        // The new entry is made while the old one still stands, so that it is another one.
+        {"replaced by a file alike",
+         [](const std::string& p) {
+             writeFile(p + ".new", readFile(p));
+             setLastWrite(p + ".new", lastWrite(p));
+             MoveFileExA((p + ".new").c_str(), p.c_str(), MOVEFILE_REPLACE_EXISTING);
+         },
+         false},
+        {"folder replaced by another folder",
+         [](const std::string& p) {
+             CreateDirectoryA((p + ".new").c_str(), nullptr);
+             writeFile(p + ".new\\inside.txt", "new");
+             MoveFileA(p.c_str(), (p + ".old").c_str());
+             MoveFileA((p + ".new").c_str(), p.c_str());
+             removeTree(p + ".old");
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        freshLists();
+        std::string path = c.folder ? withoutSeparator(tree.folder("R\\changed")) : tree.file("R\\changed.txt", "before");
+        setLastWrite(c.folder ? tree.file("R\\changed\\a.txt") : path, 132500000000000000ull);
+        compareFolders(context);
+        ASSERT_EQ(rightList.rowCount(), 1 + (c.folder ? 1 : 0)) << c.what;
+        c.change(path);
+        rightList.setCheckState(0, 1);
+        for (DeleteTo to : {DeleteTo::permanently, DeleteTo::recycleBin}) {
+            deleteCheckedRows(context, Side::right, kDeleteRightDone, to);
+            EXPECT_NE(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES) << c.what;
+            EXPECT_EQ(rightList.cellText(0, 1), "no") << c.what;
+        }
+        removeTree(path);
+    }
+}
+
+// Checked entries go to the Recycle Bin, whole folders in one move, and their rows leave the
+// list; rows below a folder that went with it read "ok" too.
+TEST_F(Trees, DeletedEntriesStandInTheRecycleBin) {
+    std::string folderName = uniqueName("folder"), fileName = uniqueName("file") + ".txt";
+    std::string file = tree.file("R\\" + fileName, "file content");
+    tree.file("R\\" + folderName + "\\inner\\deep.txt", "deep content");
+    compareFolders(context);
+    checkAll(rightList);
+    deleteCheckedRows(context, Side::right, kDeleteRightDone);
+    EXPECT_EQ(rightList.rowCount(), 0);
+    EXPECT_EQ(entriesAt(extendedOf(right)), Names{});
+    EXPECT_EQ(fromTrash(fileName), "file content");
+    EXPECT_EQ(fromTrash(folderName + "/inner/deep.txt"), "deep content");
+    emptyTrashOf(fileName);
+    emptyTrashOf(folderName);
+}
+
+// Entries the shell cannot take exactly (a name ending in a dot, a path beyond MAX_PATH) are
+// deleted off the disk as before, and nothing of them lands in the trash.
+TEST_F(Trees, EntriesTheShellCannotTakeAreDeletedOffTheDisk) {
+    std::string dotted = uniqueName("dotted") + ".";
+    writeFileAt(extendedOf(right, std::wstring(dotted.begin(), dotted.end())), "d");
+    // The folders stand on both sides, so the long file's row is the only one there.
+    std::string longName(120, 'n'), deepName = uniqueName("deep") + ".txt";
+    std::string folders = longName + "\\" + longName + "\\";
+    makeFolderAt(extendedOf(left + folders));
+    std::string deep = right + folders + deepName;
+    writeFileAt(extendedOf(deep), "deep");
+    ASSERT_GT(deep.size(), std::size_t(MAX_PATH));
+    compareFolders(context);
+    ASSERT_EQ(rightList.rowCount(), 2);
+    checkAll(rightList);
+    deleteCheckedRows(context, Side::right, kDeleteRightDone);
+    EXPECT_EQ(rightList.rowCount(), 0);
+    EXPECT_EQ(entriesAt(extendedOf(right)), Names{std::wstring(longName.begin(), longName.end())});
+    EXPECT_EQ(entriesAt(extendedOf(right + folders)), Names{});
+    EXPECT_EQ(fromTrash(dotted), "");
+    EXPECT_EQ(fromTrash(deepName), "");
+}
+
+}  // namespace
