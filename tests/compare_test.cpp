@@ -444,7 +444,6 @@ namespace {
 // Times on a FAT-family volume: matching told which side keeps two seconds, on real files
 // with real set times. FAT stores an odd second one down (Linux, fusefat) or one up (Windows).
 TEST(FatTimes, FilesMatchWhenFatCouldStoreTheirTimesAsOne) {
-    constexpr std::uint64_t kTenth = kSecond / 10;
     struct Case {
         const char* what;
         std::uint64_t leftTime, rightTime;  // after kTime, which is an even second
@@ -498,7 +497,6 @@ TEST(FatTimes, FilesMatchWhenFatCouldStoreTheirTimesAsOne) {
 // distinct times rule chance out: the odd-second sources a FAT copy stored a second early then
 // match. One odd or fractional time, too few times, or many files of one time say nothing.
 TEST(FatTimes, EvenTimesOverEnoughFilesShowATwoSecondVolume) {
-    constexpr std::uint64_t kTenth = kSecond / 10;
     constexpr std::size_t kEnough = kTimesThatShowTwoSeconds;
     struct Case {
         const char* what;

@@ -264,7 +264,6 @@ private:
 // next comparison lists nothing, so the clean-up of the right list deletes nothing. Too few
 // files for the listed times to tell: the copies teach it.
 TEST_F(Passes, SyncOntoAVolumeStoringTimesAsFatConverges) {
-    constexpr std::uint64_t kTenth = kSecond / 10;
     StoredTimes fat(&storeLikeFatDown);
     const std::uint64_t times[] = {kSecond, 3 * kSecond, 4 * kSecond, 5 * kSecond + 7 * kTenth, 9 * kSecond};
     Rows files;
@@ -289,7 +288,6 @@ TEST_F(Passes, SyncOntoAVolumeStoringTimesAsFatConverges) {
 
 // Only a time stored as FAT stores it, and no whole-second volume would, teaches two seconds.
 TEST(SafeCopy, OnlyTimesStoredAsFatStoresThemTeachTwoSecondTimes) {
-    constexpr std::uint64_t kTenth = kSecond / 10;
     struct Case {
         const char* what;
         TimeSetter setter;

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "slim_lock.h"
+
 struct AppState;
 
 struct CellColourEntry {
@@ -41,7 +43,7 @@ private:
     Cells* cellsOf(HWND list);
     const Cells* cellsOf(HWND list) const;
 
-    mutable std::mutex guard_;
+    mutable SlimLock guard_;
     std::vector<std::pair<HWND, Cells>> lists_;
 };
 
