@@ -10,7 +10,7 @@
 
 #include "bench_clock.h"
 #include "compare_pass.h"
-#include "bench_pass.h"
+#include "headless_pass.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
         if (!std::strcmp(argv[i], "--md5")) md5 = true;
         if (!std::strcmp(argv[i], "--again")) again = true;
     }
-    BenchPass pass(argv[1], argv[2]);
+    HeadlessPass pass(argv[1], argv[2]);
     auto& [window, leftList, rightList, caches, context] = pass;
     caches.md5Mode = md5 ? 1 : 0;
 

@@ -9,7 +9,7 @@
 
 #include "bench_clock.h"
 #include "copy_pass.h"
-#include "bench_pass.h"
+#include "headless_pass.h"
 #include "scan.h"
 
 int main(int argc, char** argv) {
@@ -17,12 +17,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: copy_bench LEFT RIGHT\n");
         return 2;
     }
-    BenchPass pass(argv[1], argv[2]);
+    HeadlessPass pass(argv[1], argv[2]);
     auto& [window, leftList, rightList, caches, context] = pass;
     std::string root = argv[1];
-    std::vector<std::string> files;
-    scanTree(root, files);
-    leftList.appendRows(files);
+    leftList.appendRows(scanTree(root).files);
     double start = nowSeconds();
     copyLeftToRight(context);
     double took = nowSeconds() - start;

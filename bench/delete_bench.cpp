@@ -14,7 +14,7 @@
 #include "bench_clock.h"
 #include "compare_pass.h"
 #include "delete_pass.h"
-#include "bench_pass.h"
+#include "headless_pass.h"
 #include "paths.h"
 #include "win_handles.h"
 
@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: delete_bench LEFT RIGHT --one-row|--all-rows [--permanently]\n");
         return 2;
     }
-    BenchPass pass(argv[1], argv[2]);
+    HeadlessPass pass(argv[1], argv[2]);
     auto& [window, leftList, rightList, caches, context] = pass;
     std::string right = withTrailingBackslash(argv[2]);
 

@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
     double start = nowSeconds();
     SendMessageA(app->controls.按钮1, BM_CLICK, 0, 0);
     MSG message;
-    while (app->passRunning && GetMessageA(&message, nullptr, 0, 0) > 0) handleMessage(*app, message);
+    while (app->passRunning() && GetMessageA(&message, nullptr, 0, 0) > 0) handleMessage(*app, message);
     double end = boxes.lastShownAt() > 0 ? secondsOf(boxes.lastShownAt()) : nowSeconds();
     std::printf("window=%.3f s rows=%d/%d slowest-answer=%.0f ms pings=%d\n", end - start, app->leftList.rowCount(),
                 app->rightList.rowCount(), prober.slowestMs(), prober.pings());
@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
         prober.restart();
         start = nowSeconds();
         SendMessageA(app->controls.按钮2, BM_CLICK, 0, 0);
-        while (app->passRunning && GetMessageA(&message, nullptr, 0, 0) > 0) handleMessage(*app, message);
+        while (app->passRunning() && GetMessageA(&message, nullptr, 0, 0) > 0) handleMessage(*app, message);
         end = boxes.texts().size() > shown ? secondsOf(boxes.lastShownAt()) : nowSeconds();
         int ok = 0;
         for (int row = 0; row < app->leftList.rowCount(); ++row) ok += app->leftList.cellText(row, 1) == "ok";

@@ -198,19 +198,6 @@ std::string unreadableLine(std::size_t count) { return fillIn(kUnreadableFolders
 
 std::string linksIntoOtherLine(std::size_t count) { return fillIn(kLinksIntoOther, {std::to_string(count)}); }
 
-void listOneSidedFolders(PassContext& context) {
-    SideState left = sideOf(context, Side::left);
-    SideState right = sideOf(context, Side::right);
-    left.scan.folders = listSubfolders(left.root.text);
-    right.scan.folders = listSubfolders(right.root.text);
-    left.scan.folderIndexes.assign(left.scan.folders.size(), 0);
-    right.scan.folderIndexes.assign(right.scan.folders.size(), 0);
-    foldFolders(left);
-    foldFolders(right);
-    appendOneSided(context, left, right);
-    appendOneSided(context, right, left);
-}
-
 void compareFolders(PassContext& context) {
     SideState left = sideOf(context, Side::left);
     SideState right = sideOf(context, Side::right);

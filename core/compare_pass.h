@@ -10,10 +10,6 @@
 // Runs the whole pass, closing message included.
 void compareFolders(PassContext& context);
 
-// Appends each side's folders that have no folder at the same place on the other side,
-// breadth first, each row's first cell coloured blue on white.
-void listOneSidedFolders(PassContext& context);
-
 // The line the closing message ends with when entries were left out for their names.
 std::string leftOutLine(std::size_t count);
 // The lines it ends with when folders could not be listed, and when folder links leading into

@@ -272,14 +272,8 @@ FileHandle openToIdentify(const std::wstring& extended) {
 bool renameOpenFile(HANDLE file, std::string_view to, bool replace) {
     std::optional<std::wstring> target = extendedPath(to);
     if (!target) return false;
-    std::wstring name = ntPathOf(*target);
-    std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFO) + name.size() * sizeof(wchar_t));
-    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
-    info->ReplaceIfExists = replace ? TRUE : FALSE;
-    info->RootDirectory = nullptr;
-    info->FileNameLength = DWORD(name.size() * sizeof(wchar_t));
-    std::copy(name.begin(), name.end(), info->FileName);
-    return SetFileInformationByHandle(file, FileRenameInfo, info, DWORD(buffer.size())) == TRUE;
+    // A whole native path needs no folder to rename into.
+    return renameOpenFileIn(file, nullptr, ntPathOf(*target), replace);
 }
 
 FileHandle openFile(std::string_view path, DWORD access, DWORD share, DWORD disposition, DWORD flags) {

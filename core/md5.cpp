@@ -186,10 +186,3 @@ std::string md5Text(const Md5Context& context) {
         for (int i = 0; i < 4; ++i) digest[4 * w + i] = static_cast<unsigned char>(context.state[w] >> (8 * i));
     return toHexText(digest, sizeof digest);
 }
-
-std::string md5Hex(std::string_view bytes) {
-    Md5Context context;
-    md5Update(context, bytes.data(), bytes.size());
-    md5Final(context);
-    return md5Text(context);
-}

@@ -19,4 +19,3 @@ std::string toHexText(const unsigned char* bytes, std::size_t length);
 
 // The digest text of a context after md5Final.
 std::string md5Text(const Md5Context& context);
-std::string md5Hex(std::string_view bytes);

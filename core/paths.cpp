@@ -15,11 +15,6 @@ std::string namePart(std::string_view path) {
     return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
-bool isDirectory(const std::string& path) {
-    DWORD attributes = attributesOf(path);
-    return attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
 bool isExistingFolder(const std::string& path) {
     if (path.empty()) return false;
     DWORD attributes = attributesOf(path);

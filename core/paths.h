@@ -9,10 +9,6 @@ std::string folderPart(std::string_view path);
 // The file name: the whole text after the last "\".
 std::string namePart(std::string_view path);
 
-// True for a folder, and also when the attributes cannot be read (missing, empty, no access):
-// callers use it to skip cached files that have vanished.
-bool isDirectory(const std::string& path);
-
 // Strict: the path names a folder that exists now. Empty texts are never folders.
 bool isExistingFolder(const std::string& path);
 

@@ -28,8 +28,7 @@ bool sameFile(const std::string& a, const std::string& b) {
 FileHandle createTemporaryBeside(const std::string& target, HANDLE folder, std::string& name) {
     static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
-        char suffix[48];
-        wsprintfA(suffix, "~vlc%lx-%x.tmp", GetCurrentProcessId(), counter++);
+        std::string suffix = temporaryCopyName(GetCurrentProcessId(), counter++);
         name = folderPart(target) + suffix;
         FileHandle file = folder ? createNewFileIn(folder, toWide(suffix).value_or(std::wstring()), GENERIC_WRITE | DELETE)
                                  : createNewFileExactly(name, GENERIC_WRITE | DELETE);
@@ -225,6 +224,12 @@ bool commitTemporary(TemporaryCopy& copy, const std::string& target, bool replac
     return true;
 }
 
+std::string temporaryCopyName(DWORD processId, unsigned count) {
+    char name[48];
+    wsprintfA(name, "~vlc%lx-%x.tmp", processId, count);
+    return name;
+}
+
 bool respell(const std::string& from, const std::string& to) {
     static std::atomic<unsigned> counter{0};
     char suffix[48];
@@ -241,9 +246,4 @@ bool respell(const std::string& from, const std::string& to) {
     if (moveEntry(between, to, false)) return nameOnDisk(to) == namePart(to);
     moveEntry(between, from, false);  // back where it was
     return false;
-}
-
-bool replaceWithCopy(const std::string& source, const std::string& target) {
-    std::optional<TemporaryCopy> copy = copyToTemporary(source, target);
-    return copy && commitTemporary(*copy, target);
 }

@@ -61,12 +61,13 @@ using TimeSetter = BOOL(WINAPI*)(HANDLE file, const FILETIME* created, const FIL
                                  const FILETIME* written);
 TimeSetter replaceTimeSetter(TimeSetter setter);
 
+// The name of a copy's temporary file, the count-th this process tried: another run's, or
+// an earlier one cut off, never meets it.
+std::string temporaryCopyName(DWORD processId, unsigned count);
+
 // Drops a temporary copy that will not be used.
 void dropTemporary(TemporaryCopy& copy);
 
 // Renames an entry to another spelling of the same name (case only) through a free name, as
 // one step does not change the spelling on every system. True when the new spelling stands.
 bool respell(const std::string& from, const std::string& to);
-
-// Both halves.
-bool replaceWithCopy(const std::string& source, const std::string& target);

@@ -211,25 +211,3 @@ TreeScan scanTree(std::string& root, const std::atomic<bool>* stop) {
     return scan;
 }
 
-void scanTree(std::string& root, std::vector<std::string>& target, std::vector<FileFacts>* facts) {
-    TreeScan scan = scanTree(root);
-    target = std::move(scan.files);
-    if (facts) *facts = std::move(scan.facts);
-}
-
-std::vector<std::string> listFolderFiles(std::string& folder) {
-    std::vector<std::string> files;
-    if (!normaliseFolderText(folder)) return files;
-    FolderListing listing(folder);
-    std::string name;
-    while (listing.next()) {
-        if (!listing.isFolder() && listing.ansiName(name)) files.push_back(joined(folder, name));
-    }
-    return files;
-}
-
-std::vector<std::string> listSubfolders(std::string& root) {
-    TreeScan scan;
-    walkTree(root, scan, [](const std::string&, const std::string&, const FileFacts&) {});
-    return std::move(scan.folders);
-}

@@ -65,15 +65,5 @@ void walkTree(std::string& root, TreeScan& scan, const FileVisitor& onFile, cons
 // Every file of the tree, with its facts and the tree's folders.
 TreeScan scanTree(std::string& root, const std::atomic<bool>* stop = nullptr);
 
-// Replaces target with every file of the tree (facts, when given, index for index).
-void scanTree(std::string& root, std::vector<std::string>& target, std::vector<FileFacts>* facts = nullptr);
-
 // A visitor that appends each file's path and facts to the scan.
 FileVisitor collectInto(TreeScan& scan);
-
-// Every file lying directly in the folder, hidden and system ones included, in the order the
-// file system returns them.
-std::vector<std::string> listFolderFiles(std::string& folder);
-
-// Every folder below the root, breadth first, each ending with "\".
-std::vector<std::string> listSubfolders(std::string& root);

@@ -115,7 +115,3 @@ inline const UserText kReasonFileWhereFolder{"文件夹的位置上已有一个�
 inline const UserText kReasonFolderNotMade{"无法建立文件夹 %1：%2"};
 inline const UserText kReasonDriveMissing{"目标所在的驱动器或共享不存在：%1"};
 inline const UserText kReasonNotRespelled{"无法把 %1 改为左边的拼法：%2"};
-
-// A system function the program cannot do without is missing.
-inline const UserText kErrorTitle{"错误"};
-inline const UserText kFunctionMissing{"无法在 %1 中找到函数 %2，程序将退出。"};

@@ -10,19 +10,19 @@
 
 #include "compare_pass.h"
 #include "file_matching.h"
-#include "file_record.h"
+#include "file_digest.h"
+#include "file_system.h"
 #include "memory_window.h"
 #include "pass_roots.h"
 #include "paths.h"
 #include "scan.h"
 #include "temp_tree.h"
+#include "test_times.h"
 #include "two_trees.h"
 #include "volume_kind.h"
 
 namespace {
 
-constexpr std::uint64_t kTime = 132223104000000000ULL;  // 2020-01-01 00:00 UTC
-constexpr std::uint64_t kSecond = 10'000'000ULL;
 using Rows = std::vector<std::string>;
 
 class Compare : public ::testing::Test, protected TwoTrees {
@@ -51,16 +51,15 @@ protected:
     }
     std::vector<std::string> leftRows() { return rows(leftList, left); }
     std::vector<std::string> rightRows() { return rows(rightList, right); }
-    // The wanted folders in listSubfolders order, then the wanted files in scan order: the
+    // The wanted folders in the scan's folder order, then the wanted files in scan order: the
     // order the file system enumerates in is its own.
     Rows scanOrder(const std::string& root, const std::set<std::string>& wanted) {
         std::string text = root;
+        TreeScan scan = scanTree(text);
         Rows out;
-        for (const std::string& folder : listSubfolders(text))
+        for (const std::string& folder : scan.folders)
             if (wanted.count(folder.substr(root.size()))) out.push_back(folder.substr(root.size()));
-        std::vector<std::string> files;
-        scanTree(text, files);
-        for (const std::string& file : files)
+        for (const std::string& file : scan.files)
             if (wanted.count(file.substr(root.size()))) out.push_back(file.substr(root.size()));
         return out;
     }
@@ -375,15 +374,30 @@ TEST_F(Compare, IndexedMatchingGivesWhatAScanOfTheWorkingListGives) {
     caches.md5Mode = 1;
     run();
 
-    std::vector<std::string> leftPaths, rightPaths;
+    // What each file is matched on, looked up afresh: its folder, name, whole second, size
+    // and digest.
+    struct Described {
+        std::string path, folder, name;
+        std::uint64_t modified = 0;
+        std::int64_t size = 0;
+        std::string digest;
+    };
+    auto describe = [](const std::string& p) {
+        std::optional<FileFacts> facts = lookUpFacts(p);
+        Described d{p, folderPart(p), namePart(p), 0, 0, {}};
+        if (!facts) return d;
+        d.modified = (std::uint64_t(facts->lastWrite.dwHighDateTime) << 32 | facts->lastWrite.dwLowDateTime) / kSecond;
+        d.size = facts->size;
+        d.digest = digestFile(p).value_or(std::string());
+        return d;
+    };
     std::string l = left, r = right;
-    scanTree(l, leftPaths);
-    scanTree(r, rightPaths);
-    std::vector<FileRecord> working;
-    for (const std::string& p : rightPaths) working.push_back(makeFileRecord(p, true));
+    std::vector<std::string> leftPaths = scanTree(l).files, rightPaths = scanTree(r).files;
+    std::vector<Described> working;
+    for (const std::string& p : rightPaths) working.push_back(describe(p));
     Rows expectedLeft, expectedRight;
     for (const std::string& p : leftPaths) {
-        FileRecord L = makeFileRecord(p, true);
+        Described L = describe(p);
         std::string t = swapRoot(L.folder, left, right);
         auto it = working.begin();
         for (; it != working.end(); ++it) {
@@ -394,7 +408,7 @@ TEST_F(Compare, IndexedMatchingGivesWhatAScanOfTheWorkingListGives) {
         if (it == working.end()) expectedLeft.push_back(p.substr(left.size()));
         else working.erase(it);
     }
-    for (const FileRecord& R : working) expectedRight.push_back(R.path.substr(right.size()));
+    for (const Described& R : working) expectedRight.push_back(R.path.substr(right.size()));
 
     auto filesOnly = [](Rows rows) {
         Rows out;
@@ -430,7 +444,6 @@ namespace {
 // Times on a FAT-family volume: matching told which side keeps two seconds, on real files
 // with real set times. FAT stores an odd second one down (Linux, fusefat) or one up (Windows).
 TEST(FatTimes, FilesMatchWhenFatCouldStoreTheirTimesAsOne) {
-    constexpr std::uint64_t kTenth = kSecond / 10;
     struct Case {
         const char* what;
         std::uint64_t leftTime, rightTime;  // after kTime, which is an even second
@@ -484,7 +497,6 @@ TEST(FatTimes, FilesMatchWhenFatCouldStoreTheirTimesAsOne) {
 // distinct times rule chance out: the odd-second sources a FAT copy stored a second early then
 // match. One odd or fractional time, too few times, or many files of one time say nothing.
 TEST(FatTimes, EvenTimesOverEnoughFilesShowATwoSecondVolume) {
-    constexpr std::uint64_t kTenth = kSecond / 10;
     constexpr std::size_t kEnough = kTimesThatShowTwoSeconds;
     struct Case {
         const char* what;

@@ -17,12 +17,12 @@
 #include "main_window.h"
 #include "row_reason.h"
 #include "temp_tree.h"
+#include "test_times.h"
 #include "two_trees.h"
 
 namespace {
 
 using Rows = std::vector<std::string>;
-constexpr std::uint64_t kTime = 132223104000000000ULL;
 
 // The info tip the list would show for a row, asked as the list asks its parent.
 std::string infoTipOf(HWND window, HWND list, int row) {
@@ -82,7 +82,7 @@ protected:
         SetForegroundWindow(gui.app().controls.窗口);
     }
 
-    void waitForPass() { ASSERT_TRUE(pumpUntil(gui.app(), [&] { return !gui.app().passRunning; })); }
+    void waitForPass() { ASSERT_TRUE(pumpUntil(gui.app(), [&] { return !gui.app().passRunning(); })); }
 
     TempTree tree;
     std::string left, right;
@@ -172,15 +172,15 @@ TEST_F(Conventions, FocusReturnsAfterAPassAndItsMessage) {
         HWND command;
         int id;
     } cases[] = {
-        {c.按钮1, c.按钮1, kIdButton1},
-        {c.编辑框2, c.按钮1, kIdButton1},
-        {c.按钮2, c.按钮2, kIdButton2},
-        {c.超级列表框2, c.按钮3, kIdButton3},
+        {c.按钮1, c.按钮1, kIdCompare},
+        {c.编辑框2, c.按钮1, kIdCompare},
+        {c.按钮2, c.按钮2, kIdCopy},
+        {c.超级列表框2, c.按钮3, kIdDeleteRight},
     };
     std::size_t messages = gui.messages.texts().size();
     for (const Case& k : cases) {
-        if (k.id == kIdButton1) gui.click(c.按钮4);  // the copy emptied the caches; start afresh
-        if (k.id == kIdButton3) app.rightList.setCheckState(0, 1);
+        if (k.id == kIdCompare) gui.click(c.按钮4);  // the copy emptied the caches; start afresh
+        if (k.id == kIdDeleteRight) app.rightList.setCheckState(0, 1);
         SetForegroundWindow(c.窗口);
         SetFocus(k.focus);
         ASSERT_EQ(GetFocus(), k.focus);
@@ -265,7 +265,7 @@ TEST_F(Conventions, KeyboardOpensTheListMenuAtTheFocusedRow) {
         const char* name;
     } cases[] = {{{VK_SHIFT, VK_F10}, "Shift+F10"}, {{VK_APPS}, "context-menu key"}};
     for (const Case& k : cases) {
-        app.menuTarget = 0;
+        app.menuTarget = std::nullopt;
         MenuWatch watch;
         SetForegroundWindow(c.窗口);
         SetFocus(list);
@@ -273,7 +273,7 @@ TEST_F(Conventions, KeyboardOpensTheListMenuAtTheFocusedRow) {
         EXPECT_TRUE(pumpUntil(app, [&] { return watch.opened > 0; }, 3000)) << k.name;
         pumpFor(app, 50);
         EXPECT_EQ(watch.opened, 1) << k.name;
-        EXPECT_EQ(app.menuTarget, 4) << k.name;
+        EXPECT_EQ(app.menuTarget, Side::right) << k.name;
         EXPECT_EQ(watch.where.left, below.x) << k.name;
         EXPECT_EQ(watch.where.top, below.y) << k.name;
     }
@@ -294,13 +294,13 @@ TEST_F(Conventions, PointerAndTaskbarDuringAPass) {
     };
     for (HWND button : {c.按钮1, c.按钮2}) {
         gui.click(button);
-        ASSERT_TRUE(app.passRunning);
+        ASSERT_TRUE(app.passRunning());
         int seenBusy = 0, seenTaskbar = 0;
-        while (app.passRunning) {
+        while (app.passRunning()) {
             bool busyNow = pointerOver(c.超级列表框1) == busy && pointerOver(c.窗口) == busy;
             bool taskbarNow = app.taskbar.state() == TBPF_INDETERMINATE || app.taskbar.state() == TBPF_NORMAL;
             pumpFor(app, 20);
-            if (app.passRunning) seenBusy += busyNow, seenTaskbar += taskbarNow;
+            if (app.passRunning()) seenBusy += busyNow, seenTaskbar += taskbarNow;
         }
         EXPECT_GT(seenBusy, 0);
         EXPECT_GT(seenTaskbar, 0);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "compare_pass.h"
+#include "copy_over.h"
 #include "copy_pass.h"
 #include "safe_copy.h"
 #include "delete_pass.h"
@@ -18,13 +19,12 @@
 #include "memory_window.h"
 #include "row_reason.h"
 #include "temp_tree.h"
+#include "test_times.h"
 #include "two_trees.h"
 #include "volume_kind.h"
 
 namespace {
 
-constexpr std::uint64_t kTime = 132223104000000000ULL;  // 2020-01-01 00:00 UTC
-constexpr std::uint64_t kSecond = 10'000'000ULL;
 using Rows = std::vector<std::string>;
 
 std::vector<std::string> entriesOf(const std::string& folder) {
@@ -215,7 +215,7 @@ TEST(SafeCopyOnFat, CopiedFileKeepsTheSourceTime) {
         setLastWrite(source, c.sourceTime);
         std::string target = fat.root() + c.name;
         if (c.targetExists) writeFile(target, "old");
-        ASSERT_TRUE(replaceWithCopy(source, target)) << c.name;
+        ASSERT_TRUE(copyOver(source, target)) << c.name;
         EXPECT_EQ(readFile(target), std::string("content of ") + c.name);
         EXPECT_EQ(lastWrite(target), lastWrite(source)) << c.name;
     }
@@ -264,7 +264,6 @@ private:
 // next comparison lists nothing, so the clean-up of the right list deletes nothing. Too few
 // files for the listed times to tell: the copies teach it.
 TEST_F(Passes, SyncOntoAVolumeStoringTimesAsFatConverges) {
-    constexpr std::uint64_t kTenth = kSecond / 10;
     StoredTimes fat(&storeLikeFatDown);
     const std::uint64_t times[] = {kSecond, 3 * kSecond, 4 * kSecond, 5 * kSecond + 7 * kTenth, 9 * kSecond};
     Rows files;
@@ -289,7 +288,6 @@ TEST_F(Passes, SyncOntoAVolumeStoringTimesAsFatConverges) {
 
 // Only a time stored as FAT stores it, and no whole-second volume would, teaches two seconds.
 TEST(SafeCopy, OnlyTimesStoredAsFatStoresThemTeachTwoSecondTimes) {
-    constexpr std::uint64_t kTenth = kSecond / 10;
     struct Case {
         const char* what;
         TimeSetter setter;
@@ -312,7 +310,7 @@ TEST(SafeCopy, OnlyTimesStoredAsFatStoresThemTeachTwoSecondTimes) {
         std::string source = tree.file("src\\a.txt", "content");
         setLastWrite(source, kTime + c.sourceTime);
         std::string target = tree.folder("dst");
-        ASSERT_TRUE(replaceWithCopy(source, target + "a.txt")) << c.what;
+        ASSERT_TRUE(copyOver(source, target + "a.txt")) << c.what;
         EXPECT_EQ(keepsTwoSecondTimes(target), c.learned) << c.what;
     }
 }
@@ -596,9 +594,8 @@ TEST_F(Passes, CopyNeverTakesTheNameOfAnExistingFile) {
     ASSERT_TRUE(CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr, &si, &pi));
     Rows squatters;
     for (int n = 0; n < 4; ++n) {
-        char name[48];
-        wsprintfA(name, "~vlc%lx-%x.tmp", pi.dwProcessId, n);
-        squatters.push_back(tree.file(std::string("R\\") + name, "mine " + std::to_string(n)));
+        std::string name = temporaryCopyName(pi.dwProcessId, n);
+        squatters.push_back(tree.file("R\\" + name, "mine " + std::to_string(n)));
     }
     ResumeThread(pi.hThread);
     WaitForSingleObject(pi.hProcess, 30000);
@@ -708,35 +705,6 @@ TEST(DeleteRefuses, EmptyTextsDrivesAndRelativePaths) {
     EXPECT_TRUE(exists(canary));
     EXPECT_TRUE(exists(kept));
     EXPECT_TRUE(exists("C:\\windows"));
-}
-
-// A system function that cannot be found ends the process with -1 after an error box that
-// names library and function.
-TEST(PlatformFunctions, AMissingFunctionIsFatalAndNamed) {
-    std::string command = helperCommand("--require-missing");
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    ASSERT_TRUE(CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
-        << GetLastError() << " " << command;
-    std::string shown;
-    for (int i = 0; i < 1000 && WaitForSingleObject(pi.hProcess, 10) == WAIT_TIMEOUT; ++i) {
-        HWND box = FindWindowA("#32770", ansi("错误").c_str());
-        if (!box) continue;
-        char text[512] = {};
-        GetWindowTextA(GetDlgItem(box, 0xFFFF), text, sizeof text);
-        if (!text[0]) continue;  // still being set up
-        shown = text;
-        PostMessageA(box, WM_COMMAND, IDOK, 0);
-    }
-    if (WaitForSingleObject(pi.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(pi.hProcess, 0);  // never left waiting
-    DWORD code = 0;
-    GetExitCodeProcess(pi.hProcess, &code);
-    CloseHandle(pi.hProcess);
-    CloseHandle(pi.hThread);
-    EXPECT_EQ(code, DWORD(-1));
-    EXPECT_NE(shown.find("kernel32.dll"), std::string::npos) << shown;
-    EXPECT_NE(shown.find("NoSuchFunctionHere"), std::string::npos) << shown;
 }
 
 }  // namespace

@@ -103,7 +103,7 @@ TEST_F(Colours, ColoursFollowTheirRows) {
     // Deleting a row moves the later rows' colours up with them.
     app.leftList.deleteAllRows();
     app.leftList.appendRows({"a", "b", "c"});
-    setCellColour(app, app.controls.窗口, list, 2, 0, 0x0000FF, 0xFFFFFF);
+    colourCell(app, app.controls.窗口, list, 2, 0, 0x0000FF, 0xFFFFFF);
     app.leftList.deleteRow(0);
     EXPECT_EQ(customDraw(app, list, CDDS_ITEMPREPAINT | CDDS_SUBITEM, 1, 0).text, 0x0000FFu);
     EXPECT_EQ(customDraw(app, list, CDDS_ITEMPREPAINT | CDDS_SUBITEM, 2, 0).text, 0u);
@@ -113,17 +113,17 @@ TEST_F(Colours, RegistrationKeepsOneEntryPerCell) {
     AppState& app = gui.app();
     HWND window = app.controls.窗口, list = app.controls.超级列表框2;
     app.rightList.appendRows({"x", "y"});
-    setCellColour(app, window, list, 1, 0, 0x00FF00, 0x000000);
-    setCellColour(app, window, list, 1, 0, 0x0000FF, 0xFFFFFF);
+    colourCell(app, window, list, 1, 0, 0x00FF00, 0x000000);
+    colourCell(app, window, list, 1, 0, 0x0000FF, 0xFFFFFF);
     CellColourRegistry& registry = app.colours.cellColourRegistry;
     ASSERT_EQ(registry.entryCount(list), 1u);
     EXPECT_EQ(registry.find(list, 1, 0)->textColour, 0x0000FFu);
     COLORREF ownText = COLORREF(SendMessageA(list, LVM_GETTEXTCOLOR, 0, 0));
     COLORREF ownBack = COLORREF(SendMessageA(list, LVM_GETBKCOLOR, 0, 0));
-    setCellColour(app, window, list, 1, 0, ownText, ownBack);
+    colourCell(app, window, list, 1, 0, ownText, ownBack);
     EXPECT_EQ(registry.entryCount(list), 0u);
     HWND other = app.controls.超级列表框1;
-    setCellColour(app, window, other, 0, 0, ownText, ownBack);  // nothing stored, but a record
+    colourCell(app, window, other, 0, 0, ownText, ownBack);  // nothing stored, but a record
     EXPECT_TRUE(registry.hasRecord(other));
     EXPECT_EQ(registry.entryCount(other), 0u);
 }
@@ -133,7 +133,7 @@ TEST_F(Colours, BulkRemovalMovesKeptColoursUp) {
     AppState& app = gui.app();
     HWND window = app.controls.窗口, list = app.controls.超级列表框2;
     app.rightList.appendRows({"r0", "r1", "r2", "r3", "r4", "r5"});
-    for (int row : {1, 2, 4, 5}) setCellColour(app, window, list, row, 0, 0x0000FF + row, 0xFFFFFF);
+    for (int row : {1, 2, 4, 5}) colourCell(app, window, list, row, 0, 0x0000FF + row, 0xFFFFFF);
     app.rightList.setCheckState(1, 1);
     app.rightList.setResults({{1, "ok"}, {5, "no"}, {9, "nowhere"}});
     std::vector<RowState> rows = app.rightList.allRows();
@@ -331,10 +331,10 @@ TEST_F(Drops, AnythingButOneExistingFolderChangesNothing) {
 }
 
 TEST_F(Drops, NothingChangesWhileAPassRuns) {
-    gui.app().passRunning = true;  // as while a comparison works on the caches
+    gui.app().running = RunningPass::comparison;  // as while a comparison works on the caches
     DWORD effect = 123;
     drop({folder}, false, &effect);
-    gui.app().passRunning = false;
+    gui.app().running = RunningPass::none;
     EXPECT_EQ(effect, DWORD(DROPEFFECT_NONE));
     EXPECT_EQ(leftText(), ansi("D:\\Lumbrix源码项"));
     EXPECT_TRUE(gui.app().caches.leftFiles.empty());
@@ -405,9 +405,9 @@ POINT leftDropPoint(AppState& app) {
 TEST(DragDuringPass, TheSourceSeesNoDropWhileAPassRuns) {
     struct Case {
         const char* name;
-        PassTimer timer;
+        RunningPass kind;
         void (*pass)(PassContext&);
-    } cases[] = {{"comparison", PassTimer::compare, &compareFolders}, {"copy", PassTimer::copy, &copyLeftToRight}};
+    } cases[] = {{"comparison", RunningPass::comparison, &compareFolders}, {"copy", RunningPass::copy, &copyLeftToRight}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempTree tree;
@@ -418,12 +418,12 @@ TEST(DragDuringPass, TheSourceSeesNoDropWhileAPassRuns) {
         GuiWindow gui;
         AppState& app = gui.app();
         gui.setRoots(left, right);
-        if (c.timer == PassTimer::copy) gui.compare();  // rows to copy
+        if (c.kind == RunningPass::copy) gui.compare();  // rows to copy
         POINT point = leftDropPoint(app);
 
         std::atomic<bool> dragged{false};
         DragOutcome during;
-        ASSERT_TRUE(startWorker(app, c.timer, [&](PassContext& context) {
+        ASSERT_TRUE(startWorker(app, c.kind, [&](PassContext& context) {
             while (!dragged) Sleep(10);
             c.pass(context);
         }));
@@ -431,7 +431,7 @@ TEST(DragDuringPass, TheSourceSeesNoDropWhileAPassRuns) {
             during = dragFolder(point, dropped);
             dragged = true;
         });
-        EXPECT_TRUE(pumpUntil(app, [&] { return dragged && !app.passRunning; }));
+        EXPECT_TRUE(pumpUntil(app, [&] { return dragged && !app.passRunning(); }));
         source.join();
         ASSERT_FALSE(during.feedback.empty());
         EXPECT_EQ(during.feedback, std::vector<DWORD>(during.feedback.size(), DROPEFFECT_NONE));
@@ -459,7 +459,7 @@ TEST(DragDuringPass, TheSourceSeesNoDropWhileAPassRuns) {
 IDropTarget* foreignTarget = nullptr;
 HHOOK creationHook = nullptr;
 LRESULT CALLBACK registerForeignTarget(int code, WPARAM wParam, LPARAM lParam) {
-    if (code == HCBT_CREATEWND && reinterpret_cast<CBT_CREATEWNDA*>(lParam)->lpcs->hMenu == HMENU(INT_PTR(kIdGroup1))) {
+    if (code == HCBT_CREATEWND && reinterpret_cast<CBT_CREATEWNDA*>(lParam)->lpcs->hMenu == HMENU(INT_PTR(kIdLeftGroup))) {
         RegisterDragDrop(reinterpret_cast<HWND>(wParam), foreignTarget);
     }
     return CallNextHookEx(creationHook, code, wParam, lParam);
@@ -608,7 +608,7 @@ TEST_F(Menu, ClickOnACheckBoxAndSpaceToggleOnce) {
 
 TEST_F(Menu, CheckAllAndInvert) {
     AppState& app = gui.app();
-    app.menuTarget = 3;
+    app.menuTarget = Side::left;
     checkAllRows(app);
     EXPECT_EQ(checks(app.leftList), (Rows{"1", "1", "1"}));
     app.leftList.setCheckState(1, 0);
@@ -619,7 +619,7 @@ TEST_F(Menu, CheckAllAndInvert) {
     checkAllRows(app);
     invertRowChecks(app);
     EXPECT_EQ(app.leftList.rowCount(), 0);
-    app.menuTarget = 0;
+    app.menuTarget = std::nullopt;
     checkAllRows(app);
     EXPECT_EQ(checks(app.rightList), (Rows{"0", "0"}));
 }
@@ -635,10 +635,10 @@ TEST_F(Menu, RightClickOnTheLeftListActsOnTheLeftListOnly) {
     AppState& app = gui.app();
     menuOwner = app.controls.窗口;
     SetTimer(nullptr, 0, 300, &chooseInvert);  // picks "反  选" once the popup is up
-    NMHDR click{app.controls.超级列表框1, UINT_PTR(kIdList1), UINT(NM_RCLICK)};
+    NMHDR click{app.controls.超级列表框1, UINT_PTR(kIdLeftList), UINT(NM_RCLICK)};
     SendMessageA(app.controls.窗口, WM_NOTIFY, click.idFrom, reinterpret_cast<LPARAM>(&click));
     pumpFor(app, 300);
-    EXPECT_EQ(app.menuTarget, 3);
+    EXPECT_EQ(app.menuTarget, Side::left);
     EXPECT_EQ(checks(app.leftList), (Rows{"1", "1", "1"}));
     EXPECT_EQ(checks(app.rightList), (Rows{"0", "0"}));
     EXPECT_EQ(GetMenuItemCount(app.controls.菜单1), 3);

@@ -56,5 +56,5 @@ void GuiWindow::setRoots(const std::string& left, const std::string& right) {
 
 void GuiWindow::compare() {
     click(app_->controls.按钮1);
-    pumpUntil(*app_, [&] { return !app_->passRunning; });
+    pumpUntil(*app_, [&] { return !app_->passRunning(); });
 }

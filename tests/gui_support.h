@@ -28,7 +28,7 @@ public:
     void setRoots(const std::string& left, const std::string& right);
     // Clicks 普通对比 and waits for the pass to end, its message closed by the watcher.
     void compare();
-    bool passRunning() const { return app_->passRunning; }
+    bool passRunning() const { return app_->passRunning(); }
 
     // The message boxes the window opened, answered with OK.
     MessageBoxAnswer messages;

@@ -5,12 +5,21 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 #include "file_digest.h"
 #include "md5.h"
 #include "temp_tree.h"
 
 namespace {
+
+// The digest text of bytes given at once, as a file's blocks are.
+std::string md5Hex(std::string_view bytes) {
+    Md5Context context;
+    md5Update(context, bytes.data(), bytes.size());
+    md5Final(context);
+    return md5Text(context);
+}
 
 std::string cryptoApiMd5(const std::string& bytes) {
     HCRYPTPROV provider = 0;

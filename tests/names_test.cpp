@@ -16,11 +16,11 @@
 #include "delete_pass.h"
 #include "scan.h"
 #include "temp_tree.h"
+#include "test_times.h"
 #include "two_trees.h"
 
 namespace {
 
-constexpr std::uint64_t kTime = 132223104000000000ULL;  // 2020-01-01 00:00 UTC
 using Rows = std::vector<std::string>;
 using Names = std::vector<std::wstring>;
 

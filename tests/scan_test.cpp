@@ -1,16 +1,17 @@
-// Path operations, scanning orders and file records, on real folders under %TEMP%.
+// Path operations, scanning orders and what a lookup and a scan tell of a file, on real
+// folders under %TEMP%.
 #include <windows.h>
-#include <oleauto.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "ansi_text.h"
-#include "file_record.h"
+#include "file_digest.h"
+#include "file_system.h"
 #include "paths.h"
 #include "scan.h"
 #include "temp_tree.h"
@@ -84,10 +85,6 @@ TEST(TextAndPaths, SwapRoot) {
 TEST(TextAndPaths, DirectoryTests) {
     TempTree tree;
     std::string file = tree.file("f.txt");
-    EXPECT_TRUE(isDirectory(tree.root()));
-    EXPECT_FALSE(isDirectory(file));
-    EXPECT_TRUE(isDirectory(tree.path("vanished.txt")));  // unreadable counts as a folder
-    EXPECT_TRUE(isDirectory(""));
     EXPECT_TRUE(isExistingFolder(tree.root()));
     EXPECT_FALSE(isExistingFolder(file));
     EXPECT_FALSE(isExistingFolder(tree.path("vanished")));
@@ -108,7 +105,8 @@ TEST_F(ScanTest, BreadthFirstFoldersAndFilesInFolderOrder) {
     tree.folder("B\\Empty");
 
     std::string root = tree.root();
-    std::vector<std::string> folders = relativeTo(tree.root(), listSubfolders(root));
+    TreeScan scan = scanTree(root);
+    std::vector<std::string> folders = relativeTo(tree.root(), scan.folders);
     ASSERT_EQ(folders.size(), 5u);
     // First level in enumeration order, then the children grouped by parent in that order.
     std::vector<std::string> first(folders.begin(), folders.begin() + 2);
@@ -121,8 +119,6 @@ TEST_F(ScanTest, BreadthFirstFoldersAndFilesInFolderOrder) {
     EXPECT_EQ(pos("A\\A1\\") < pos("B\\Empty\\"), aFirst);
     EXPECT_NE(std::find(second.begin(), second.end(), "B\\Empty\\"), second.end());
 
-    std::vector<std::string> files;
-    scanTree(root, files);
     std::vector<std::string> expected{"r1.txt"};
     for (const std::string& f : folders) {
         if (f == "A\\") expected.push_back("A\\a.txt");
@@ -130,7 +126,7 @@ TEST_F(ScanTest, BreadthFirstFoldersAndFilesInFolderOrder) {
         if (f == "A\\A1\\") expected.push_back("A\\A1\\a1.txt");
         if (f == "B\\B1\\") expected.push_back("B\\B1\\b1.txt");
     }
-    EXPECT_EQ(relativeTo(tree.root(), files), expected);
+    EXPECT_EQ(relativeTo(tree.root(), scan.files), expected);
 }
 
 TEST_F(ScanTest, RootTextIsNormalisedInPlaceAndGivesTheSameLists) {
@@ -138,36 +134,25 @@ TEST_F(ScanTest, RootTextIsNormalisedInPlaceAndGivesTheSameLists) {
     tree.file("sub\\y.txt");
     std::string without = tree.root().substr(0, tree.root().size() - 1);
     std::string with = tree.root();
-    std::vector<std::string> a, b;
-    scanTree(without, a);
-    scanTree(with, b);
+    std::vector<std::string> a = scanTree(without).files;
+    std::vector<std::string> b = scanTree(with).files;
     EXPECT_EQ(without, tree.root());
     EXPECT_EQ(with, tree.root());
     EXPECT_EQ(a, b);
     EXPECT_EQ(a.size(), 2u);
-
-    std::string folder = without;
-    folder.pop_back();
-    EXPECT_EQ(listFolderFiles(folder), std::vector<std::string>{tree.path("x.txt")});
-    EXPECT_EQ(folder, tree.root());
 }
 
 TEST_F(ScanTest, EmptyRootIsRefused) {
     std::string empty;
-    std::vector<std::string> files{"stale"};
-    scanTree(empty, files);
-    EXPECT_TRUE(files.empty());
-    EXPECT_EQ(empty, "");
-    EXPECT_TRUE(listSubfolders(empty).empty());
-    EXPECT_TRUE(listFolderFiles(empty).empty());
+    TreeScan scan = scanTree(empty);
+    EXPECT_TRUE(scan.files.empty());
+    EXPECT_TRUE(scan.folders.empty());
     EXPECT_EQ(empty, "");
 }
 
 TEST_F(ScanTest, MissingRootListsNothing) {
     std::string missing = tree.path("missing");
-    std::vector<std::string> files{"stale"};
-    scanTree(missing, files);
-    EXPECT_TRUE(files.empty());
+    EXPECT_TRUE(scanTree(missing).files.empty());
     EXPECT_EQ(missing, tree.path("missing\\"));
 }
 
@@ -179,7 +164,7 @@ TEST_F(ScanTest, HiddenSystemAndReadOnlyFilesAreListed) {
     SetFileAttributesA(system.c_str(), FILE_ATTRIBUTE_SYSTEM);
     setReadOnly(readOnly, true);
     std::string root = tree.root();
-    std::vector<std::string> files = listFolderFiles(root);
+    std::vector<std::string> files = scanTree(root).files;
     std::sort(files.begin(), files.end());
     EXPECT_EQ(files, (std::vector<std::string>{hidden, readOnly, system}));
     setReadOnly(readOnly, false);
@@ -190,18 +175,17 @@ TEST_F(ScanTest, DoubleByteNamesEndingInTrailByte5C) {
     rootText.pop_back();                      // ...\乗: last byte 5C, but no "\" at the end
     tree.file(kNo + "\\" + kWall + "\\" + kNo);
     tree.file(kNo + "\\" + kWall + ".txt");
-    std::vector<std::string> files;
-    scanTree(rootText, files);
+    TreeScan scan = scanTree(rootText);
+    std::vector<std::string> files = scan.files;
     EXPECT_EQ(rootText, tree.path(kNo + "\\"));
     std::sort(files.begin(), files.end());
     std::vector<std::string> expected{tree.path(kNo + "\\" + kWall + ".txt"), tree.path(kNo + "\\" + kWall + "\\" + kNo)};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(files, expected);
-    std::string root = rootText;
-    EXPECT_EQ(listSubfolders(root), std::vector<std::string>{tree.path(kNo + "\\" + kWall + "\\")});
-    FileRecord record = makeFileRecord(tree.path(kNo + "\\" + kWall + "\\" + kNo));
-    EXPECT_EQ(record.folder, tree.path(kNo + "\\" + kWall + "\\"));
-    EXPECT_EQ(record.name, kNo);
+    EXPECT_EQ(scan.folders, std::vector<std::string>{tree.path(kNo + "\\" + kWall + "\\")});
+    const std::string deepest = tree.path(kNo + "\\" + kWall + "\\" + kNo);
+    EXPECT_EQ(folderPart(deepest), tree.path(kNo + "\\" + kWall + "\\"));
+    EXPECT_EQ(namePart(deepest), kNo);
 }
 
 TEST(LinkScan, FolderLinkLoopEndsAndOutsideLinkIsScanned) {
@@ -215,11 +199,11 @@ TEST(LinkScan, FolderLinkLoopEndsAndOutsideLinkIsScanned) {
         GTEST_SKIP() << "the host cannot make folder links";
     }
     std::string root = tree.root();
-    std::vector<std::string> files;
-    scanTree(root, files);
+    TreeScan scan = scanTree(root);
+    std::vector<std::string> files = scan.files;
     std::sort(files.begin(), files.end());
     EXPECT_EQ(relativeTo(tree.root(), files), (std::vector<std::string>{"a\\in.txt", "out\\o.txt", "top.txt"}));
-    std::vector<std::string> folders = relativeTo(tree.root(), listSubfolders(root));
+    std::vector<std::string> folders = relativeTo(tree.root(), scan.folders);
     std::sort(folders.begin(), folders.end());
     EXPECT_EQ(folders, (std::vector<std::string>{"a\\", "out\\"}));
 }
@@ -295,7 +279,7 @@ TEST_F(ScanTest, NamesAPathCannotSpellAreLeftOutAndCounted) {
     // as no path reaches into it; the nine files beside them.
     EXPECT_EQ(scan.leftOut, 1u + 4u + 1u + 9u);
     std::string d = tree.path("d");
-    EXPECT_EQ(listFolderFiles(d), std::vector<std::string>{});
+    EXPECT_EQ(scanTree(d).files, std::vector<std::string>{tree.path("d\\x\\y.txt")});  // not d's x\y.txt
     EXPECT_EQ(readFile(tree.path("d\\x\\y.txt")), "real");
 }
 
@@ -323,69 +307,32 @@ TEST_F(ScanTest, TrailingDotsAndSpacesAndLongPathsAreListedAsTheyAre) {
     EXPECT_EQ(scan.leftOut, 0u);
 }
 
-// The expected day number computed by the system's own date routines.
-double oleDate(std::uint64_t fileTime) {
-    FILETIME utc{static_cast<DWORD>(fileTime), static_cast<DWORD>(fileTime >> 32)}, local;
-    SYSTEMTIME st;
-    FileTimeToLocalFileTime(&utc, &local);
-    FileTimeToSystemTime(&local, &st);
-    st.wMilliseconds = 0;
-    double date = 0;
-    SystemTimeToVariantTime(&st, &date);
-    return date;
-}
-
-TEST_F(ScanTest, RecordFromOneLookup) {
+// What one lookup tells of a file is what the scan's enumeration told; the digest is the
+// content's.
+TEST_F(ScanTest, FactsFromOneLookupAgreeWithTheScan) {
     std::string path = tree.file("sub\\name.tar.gz", "12345");
     const std::uint64_t time = 133'000'000'007'654'321ull;  // 2022, with a fraction of a second
     setLastWrite(path, time);
-    FileRecord r = makeFileRecord(path);
-    EXPECT_EQ(r.path, path);
-    EXPECT_EQ(r.folder, tree.path("sub\\"));
-    EXPECT_EQ(r.name, "name.tar.gz");
-    EXPECT_EQ(r.size, 5);
-    EXPECT_EQ(r.digest, "");
-    EXPECT_NEAR(r.modified, oleDate(time), 0.5 / 86400);
-    setLastWrite(path, time - 6'000'000);  // the same second, earlier fraction
-    EXPECT_EQ(makeFileRecord(path).modified, r.modified);
+    std::optional<FileFacts> looked = lookUpFacts(path);
+    ASSERT_TRUE(looked);
+    EXPECT_EQ(looked->size, 5);
+    EXPECT_EQ(looked->attributes & FILE_ATTRIBUTE_DIRECTORY, 0u);
+    EXPECT_EQ(std::uint64_t(looked->lastWrite.dwHighDateTime) << 32 | looked->lastWrite.dwLowDateTime, time);
+    EXPECT_EQ(digestFile(path), std::optional<std::string>("827CCB0EEA8A706C4C34A16891F84E7B"));
 
-    EXPECT_EQ(makeFileRecord(path, true).digest, "827CCB0EEA8A706C4C34A16891F84E7B");
-
-    // The record from the enumeration's facts is the same record.
     std::string root = tree.root();
-    std::vector<std::string> files;
-    std::vector<FileFacts> facts;
-    scanTree(root, files, &facts);
-    ASSERT_EQ(files.size(), 1u);
-    FileRecord fromFacts = makeFileRecord(files[0], facts[0]);
-    EXPECT_EQ(fromFacts.modified, makeFileRecord(path).modified);
-    EXPECT_EQ(fromFacts.size, 5);
-    EXPECT_EQ(fromFacts.name, r.name);
+    TreeScan scan = scanTree(root);
+    ASSERT_EQ(scan.files, std::vector<std::string>{path});
+    ASSERT_EQ(scan.facts.size(), 1u);
+    EXPECT_EQ(scan.facts[0].size, looked->size);
+    EXPECT_EQ(CompareFileTime(&scan.facts[0].lastWrite, &looked->lastWrite), 0);
 }
 
-TEST(FileTimes, LocalDaysAgreeWithTheSystemDateRoutines) {
-    // Before and after 30 December 1899 (file systems here cannot store such old times, so
-    // the conversion is checked on its own), and fractions of a second dropped.
-    const std::uint64_t day = 86'400ull * 10'000'000ull;
-    const std::uint64_t days1899 = 109'205ull * day;
-    for (std::uint64_t t : {days1899 - day + day / 4, days1899 - 3 * day - 1, days1899, days1899 + day / 2 + 9'999'999,
-                            133'000'000'007'654'321ull}) {
-        FILETIME ft{static_cast<DWORD>(t), static_cast<DWORD>(t >> 32)};
-        EXPECT_NEAR(toLocalDays(ft), oleDate(t), 0.5 / 86400) << t;
-        std::uint64_t whole = t - t % 10'000'000;
-        FILETIME wft{static_cast<DWORD>(whole), static_cast<DWORD>(whole >> 32)};
-        EXPECT_EQ(toLocalDays(ft), toLocalDays(wft)) << t;
-    }
-}
-
-TEST_F(ScanTest, VanishedPathGivesTheEmptyRecord) {
-    FileRecord r = makeFileRecord(tree.path("gone.txt"));
-    EXPECT_EQ(r.path, "");
-    EXPECT_EQ(r.folder, "");
-    EXPECT_EQ(r.name, "");
-    EXPECT_EQ(r.size, 0);
-    EXPECT_EQ(r.modified, 0.0);
-    EXPECT_EQ(makeFileRecord(tree.root()).path, "");
+TEST_F(ScanTest, VanishedPathHasNoFacts) {
+    EXPECT_FALSE(lookUpFacts(tree.path("gone.txt")));
+    std::optional<FileFacts> root = lookUpFacts(tree.root());
+    ASSERT_TRUE(root);
+    EXPECT_NE(root->attributes & FILE_ATTRIBUTE_DIRECTORY, 0u);
 }
 
 TEST_F(ScanTest, SizeKeepsAllSixtyFourBits) {
@@ -397,12 +344,11 @@ TEST_F(ScanTest, SizeKeepsAllSixtyFourBits) {
     bool grown = SetFilePointerEx(h, size, nullptr, FILE_BEGIN) && SetEndOfFile(h);
     CloseHandle(h);
     if (!grown) GTEST_SKIP() << "no room for a sparse 4 GiB file";
-    EXPECT_EQ(makeFileRecord(path).size, (1ll << 32) + 10);
+    EXPECT_EQ(lookUpFacts(path)->size, (1ll << 32) + 10);
     std::string root = tree.root();
-    std::vector<std::string> files;
-    std::vector<FileFacts> facts;
-    scanTree(root, files, &facts);
-    EXPECT_EQ(makeFileRecord(files[0], facts[0]).size, (1ll << 32) + 10);
+    TreeScan scan = scanTree(root);
+    ASSERT_EQ(scan.facts.size(), 1u);
+    EXPECT_EQ(scan.facts[0].size, (1ll << 32) + 10);
 }
 
 }  // namespace

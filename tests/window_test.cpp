@@ -25,6 +25,7 @@
 #include "pass_roots.h"
 #include "row_reason.h"
 #include "temp_tree.h"
+#include "test_times.h"
 #include "two_trees.h"
 #include "volume_kind.h"
 
@@ -33,7 +34,6 @@ namespace {
 using Rows = std::vector<std::string>;
 // The system's code page here is 936, whichever the process runs in.
 constexpr BYTE kSystemCharset = GB2312_CHARSET;
-constexpr std::uint64_t kTime = 132223104000000000ULL;
 
 RECT rectIn(HWND control, HWND container) {
     RECT r;
@@ -149,8 +149,8 @@ TEST(MainWindow, FirstStateMatchesTheLayout) {
         EXPECT_EQ(width, scaled(50));
         EXPECT_TRUE(SendMessageA(list, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0) & LVS_EX_CHECKBOXES);
     }
-    EXPECT_EQ(gui.app().timerPeriod[kTimer1], 0);
-    EXPECT_EQ(gui.app().timerPeriod[kTimer2], 0);
+    EXPECT_EQ(gui.app().timerPeriod[kCompareTimer], 0);
+    EXPECT_EQ(gui.app().timerPeriod[kCopyTimer], 0);
 }
 
 // The program's manifest declares system DPI awareness where Windows looks for it: without
@@ -242,7 +242,7 @@ TEST(MainWindow, TimersRestartOnlyForANewPeriod) {
     int ticks = gui.app().compareAnimation.tickCount;
     EXPECT_GE(ticks, 2);
     services.setTimerPeriod(PassTimer::compare, -5);
-    EXPECT_EQ(gui.app().timerPeriod[kTimer1], 0);
+    EXPECT_EQ(gui.app().timerPeriod[kCompareTimer], 0);
     pumpFor(gui.app(), 200);
     EXPECT_EQ(gui.app().compareAnimation.tickCount, ticks);  // stopped: no tick after
 }
@@ -281,7 +281,7 @@ TEST_F(WindowPasses, ComparisonFillsBothListsAndCloses) {
     EXPECT_EQ(textOf(app.controls.窗口), "Vellacor");
     EXPECT_EQ(textOf(app.controls.标签1), ansi("一共4个文件"));
     EXPECT_EQ(textOf(app.controls.标签2), ansi("一共3个文件"));
-    EXPECT_EQ(app.timerPeriod[kTimer1], 0);
+    EXPECT_EQ(app.timerPeriod[kCompareTimer], 0);
     EXPECT_TRUE(IsWindowEnabled(app.controls.按钮1));
 }
 
@@ -289,7 +289,7 @@ TEST_F(WindowPasses, CopyThenCompareFindsNothingLeft) {
     AppState& app = gui.app();
     gui.compare();
     gui.click(app.controls.按钮2);
-    EXPECT_TRUE(pumpUntil(app, [&] { return !app.passRunning; }));
+    EXPECT_TRUE(pumpUntil(app, [&] { return !app.passRunning(); }));
     for (int r = 0; r < app.leftList.rowCount(); ++r) EXPECT_EQ(app.leftList.cellText(r, 1), "ok");
     EXPECT_TRUE(app.caches.leftFiles.empty() && app.caches.rightFiles.empty());
     EXPECT_EQ(readFile(right + "newdir\\inside.txt"), "i");
@@ -303,8 +303,8 @@ TEST_F(WindowPasses, CopyWithAnEmptyLeftListStartsNothing) {
     std::string caption = textOf(app.controls.窗口);
     gui.click(app.controls.按钮2);
     pumpFor(app, 200);
-    EXPECT_FALSE(app.passRunning);
-    EXPECT_EQ(app.timerPeriod[kTimer2], 0);
+    EXPECT_FALSE(app.passRunning());
+    EXPECT_EQ(app.timerPeriod[kCopyTimer], 0);
     EXPECT_EQ(textOf(app.controls.窗口), caption);
     EXPECT_TRUE(gui.messages.texts().empty());
 }
@@ -379,7 +379,7 @@ TEST_F(WindowPasses, NamesOutsideGbkAreSyncedAndTheNextComparisonListsNothing) {
     EXPECT_EQ(gui.messages.texts(), Rows{kCompareDone});
 
     gui.click(app.controls.按钮2);
-    EXPECT_TRUE(pumpUntil(app, [&] { return !app.passRunning; }));
+    EXPECT_TRUE(pumpUntil(app, [&] { return !app.passRunning(); }));
     for (int r = 0; r < app.leftList.rowCount(); ++r) EXPECT_EQ(app.leftList.cellText(r, 1), "ok") << r;
     EXPECT_EQ(readFile(right + ansi("한국어\\안녕.txt")), "k");
     EXPECT_TRUE(existsAt(extendedOf(right, L"emoji\U0001F600.txt")));
@@ -399,7 +399,7 @@ TEST_F(WindowPasses, OverlappingRootsAreRefusedByCompareAndCopy) {
     std::string inside = left + "newdir\\";
     gui.setRoots(left, inside);
     gui.click(app.controls.按钮2);
-    EXPECT_TRUE(pumpUntil(app, [&] { return !app.passRunning && gui.messages.texts().size() == 2; }));
+    EXPECT_TRUE(pumpUntil(app, [&] { return !app.passRunning() && gui.messages.texts().size() == 2; }));
     EXPECT_EQ(gui.messages.texts().back(), kRootsOverlap);
     EXPECT_EQ(columnOf(app.leftList, 1), Rows(3, ""));
     EXPECT_FALSE(exists(inside + "only-left.txt"));
@@ -467,12 +467,12 @@ TEST_F(WindowPasses, TheCleanUpAfterASyncKeepsTheCopies) {
     setLastWrite(newer, kTime + 20000000ull);
     gui.compare();
     gui.click(app.controls.按钮2);
-    ASSERT_TRUE(pumpUntil(app, [&] { return !app.passRunning && gui.messages.texts().size() == 2; }));
+    ASSERT_TRUE(pumpUntil(app, [&] { return !app.passRunning() && gui.messages.texts().size() == 2; }));
     app.rightList.setCheckState(0, 1);
-    app.menuTarget = 4;
+    app.menuTarget = Side::right;
     SendMessageA(app.controls.窗口, WM_COMMAND, kMenuCheckAll, 0);
     gui.click(app.controls.按钮3);
-    ASSERT_TRUE(pumpUntil(app, [&] { return !app.passRunning && gui.messages.texts().size() == 3; }));
+    ASSERT_TRUE(pumpUntil(app, [&] { return !app.passRunning() && gui.messages.texts().size() == 3; }));
     EXPECT_EQ(readFile(right + "same.txt"), "changed on the left");
     EXPECT_FALSE(exists(right + "only-right.txt"));
     EXPECT_EQ(rows(app.rightList), Rows{right + "same.txt"});
@@ -518,7 +518,7 @@ TEST(FatTarget, SyncThenCompareFindsNothingLeft) {
     gui.compare();
     ASSERT_EQ(app.leftList.rowCount(), 3 + 5);  // sub, other, sub\deeper and the files
     gui.click(app.controls.按钮2);
-    ASSERT_TRUE(pumpUntil(app, [&] { return !app.passRunning; }));
+    ASSERT_TRUE(pumpUntil(app, [&] { return !app.passRunning(); }));
     for (int r = 0; r < app.leftList.rowCount(); ++r) EXPECT_EQ(app.leftList.cellText(r, 1), "ok") << r;
     EXPECT_EQ(readFile(fat.root() + "sub\\deeper\\c.txt"), "content of sub\\deeper\\c.txt");
     gui.compare();
@@ -554,7 +554,7 @@ TEST(FatTarget, SyncOfOddSecondsThenCompareFindsNothingLeft) {
     gui.compare();
     ASSERT_EQ(app.leftList.rowCount(), 3 + 5);
     gui.click(app.controls.按钮2);
-    ASSERT_TRUE(pumpUntil(app, [&] { return !app.passRunning; }));
+    ASSERT_TRUE(pumpUntil(app, [&] { return !app.passRunning(); }));
     for (int r = 0; r < app.leftList.rowCount(); ++r) EXPECT_EQ(app.leftList.cellText(r, 1), "ok") << r;
     EXPECT_EQ(lastWrite(fat.root() + "a.txt"), kTime);  // FAT kept it a second early
     gui.compare();
@@ -573,19 +573,20 @@ TEST_F(WindowPasses, APassWhoseThreadCannotStartIsReportedAndTheWindowWorksOn) {
     AppState& app = gui.app();
     HWND window = app.controls.窗口;
     struct Case {
+        RunningPass kind;
         PassTimer timer;
         TimerId id;
-    } cases[] = {{PassTimer::compare, kTimer1}, {PassTimer::copy, kTimer2}};
+    } cases[] = {{RunningPass::comparison, PassTimer::compare, kCompareTimer}, {RunningPass::copy, PassTimer::copy, kCopyTimer}};
     for (const Case& c : cases) {
         std::string caption = textOf(window);
         app.window.setTimerPeriod(c.timer, 20);  // as the command starts its animation
-        ASSERT_TRUE(startWorker(app, c.timer, [&](PassContext&) {
+        ASSERT_TRUE(startWorker(app, c.kind, [&](PassContext&) {
             // Fails once the animation has changed the caption, as a pass failing midway.
             for (int i = 0; i < 500 && textOf(window) == caption; ++i) Sleep(10);
             failToStartAThread();
         }));
         EXPECT_FALSE(IsWindowEnabled(app.controls.按钮1));
-        EXPECT_TRUE(pumpUntil(app, [&] { return !app.passRunning; }));
+        EXPECT_TRUE(pumpUntil(app, [&] { return !app.passRunning(); }));
         EXPECT_EQ(textOf(window), caption);
         EXPECT_EQ(app.timerPeriod[c.id], 0);
         for (HWND button : {app.controls.按钮1, app.controls.按钮2, app.controls.按钮3, app.controls.按钮4, app.controls.按钮5}) {
@@ -608,10 +609,10 @@ protected:
 TEST_F(LongPass, SecondClickDuringAComparisonLeavesCorrectLists) {
     AppState& app = gui.app();
     gui.click(app.controls.按钮1);
-    ASSERT_TRUE(app.passRunning);
+    ASSERT_TRUE(app.passRunning());
     gui.click(app.controls.按钮1);
     gui.click(app.controls.按钮4);
-    EXPECT_TRUE(pumpUntil(app, [&] { return !app.passRunning; }, 60000));
+    EXPECT_TRUE(pumpUntil(app, [&] { return !app.passRunning(); }, 60000));
     EXPECT_EQ(app.leftList.rowCount(), 1 + 1 + 50 + 3000 + 2);  // newdir, many, many\dN, files
     EXPECT_EQ(app.rightList.rowCount(), 1);
     EXPECT_EQ(gui.messages.texts(), Rows{kCompareDone});
@@ -626,14 +627,14 @@ TEST_F(LongPass, WindowPaintsButTakesNoInputDuringADelete) {
     int rows = app.leftList.rowCount();
     for (int r = 0; r < rows; ++r) app.leftList.setCheckState(r, 1);
     gui.click(app.controls.按钮5);
-    ASSERT_TRUE(app.passRunning) << "the delete runs beside the window thread";
+    ASSERT_TRUE(app.passRunning()) << "the delete runs beside the window thread";
     EXPECT_FALSE(IsWindowEnabled(app.controls.窗口));
     int paintedWhileRunning = 0;
-    while (app.passRunning) {
+    while (app.passRunning()) {
         InvalidateRect(list, nullptr, TRUE);
         pumpFor(app, 10);
         RECT dirty;
-        if (app.passRunning && !GetUpdateRect(list, &dirty, FALSE)) ++paintedWhileRunning;
+        if (app.passRunning() && !GetUpdateRect(list, &dirty, FALSE)) ++paintedWhileRunning;
     }
     EXPECT_GT(paintedWhileRunning, 0);
     EXPECT_TRUE(IsWindowEnabled(app.controls.窗口));
@@ -647,7 +648,7 @@ TEST_F(LongPass, WindowPaintsButTakesNoInputDuringADelete) {
 TEST_F(LongPass, ClosingDuringAComparisonNeitherCrashesNorHangs) {
     AppState& app = gui.app();
     gui.click(app.controls.按钮1);
-    ASSERT_TRUE(app.passRunning);
+    ASSERT_TRUE(app.passRunning());
     DWORD start = GetTickCount();
     EXPECT_TRUE(gui.close());
     EXPECT_LT(GetTickCount() - start, 8000u);

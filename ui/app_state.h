@@ -6,6 +6,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,12 +14,19 @@
 #include "cell_colours.h"
 #include "dpi_scale.h"
 #include "pass_progress.h"
+#include "result_list.h"
 #include "path_cache.h"
 #include "user_texts.h"
 #include "taskbar_progress.h"
 #include "win_handles.h"
 #include "window_bridge.h"
 #include "window_list.h"
+
+// One side's controls: 分组框, 编辑框, 打开 button, 标签 and 超级列表框 1 (and 按钮6) on the
+// left, 2 (and 按钮7) on the right.
+struct SideControls {
+    HWND group, root, open, count, list;
+};
 
 struct Controls {
     HWND 窗口 = nullptr;
@@ -27,9 +35,17 @@ struct Controls {
     HWND 分组框2 = nullptr, 编辑框2 = nullptr, 按钮7 = nullptr, 标签2 = nullptr, 超级列表框2 = nullptr;
     HMENU 菜单1 = nullptr;
     OwnedFont ownedFont;  // the controls' font when the stock font does not serve
+
+    SideControls side(Side which) const {
+        return which == Side::left ? SideControls{分组框1, 编辑框1, 按钮6, 标签1, 超级列表框1}
+                                   : SideControls{分组框2, 编辑框2, 按钮7, 标签2, 超级列表框2};
+    }
 };
 
 class DropTargets;  // the two group boxes' drop targets
+
+// The pass a worker thread runs, if any.
+enum class RunningPass { none, comparison, copy, deletion };
 
 struct AppState {
     AppState();
@@ -39,6 +55,7 @@ struct AppState {
     FolderCaches caches;
     WindowList leftList;
     WindowList rightList;
+    WindowList& list(Side side) { return side == Side::left ? leftList : rightList; }
     WindowBridge window;
     CellColours colours;
     std::unique_ptr<DropTargets> dropTargets;
@@ -47,14 +64,13 @@ struct AppState {
     CaptionAnimation copyAnimation{kCopyCaption};
     int timerPeriod[3] = {0, 0, 0};  // by TimerId
 
-    int menuTarget = 0;  // 3 left list, 4 right list
+    std::optional<Side> menuTarget;  // the list the selection menu acts on
 
     // The pass running on a worker thread, if any: while it runs, nothing else may change
     // the lists or the caches.
     ThreadHandle worker;
-    bool passRunning = false;
-    bool copyRunning = false;
-    bool windowLocked = false;  // disabled for a delete until its pass has ended
+    RunningPass running = RunningPass::none;  // a deletion keeps the window disabled until it ends
+    bool passRunning() const { return running != RunningPass::none; }
     std::string captionBeforePass;  // put back when a pass cannot run
     std::atomic<bool> closing{false};
 

@@ -29,12 +29,12 @@ void endBusy(AppState& app) {
 }
 
 void showProgress(AppState& app) {
-    if (!app.passRunning) return;
+    if (!app.passRunning()) return;
     app.taskbar.show(app.progress.done.load(std::memory_order_relaxed), app.progress.total.load(std::memory_order_relaxed));
 }
 
 bool setBusyCursor(const AppState& app, LPARAM lParam) {
-    if (!app.passRunning || LOWORD(lParam) != HTCLIENT) return false;
+    if (!app.passRunning() || LOWORD(lParam) != HTCLIENT) return false;
     SetCursor(LoadCursorA(nullptr, IDC_APPSTARTING));
     return true;
 }

@@ -111,7 +111,7 @@ LRESULT answerCustomDraw(CellColours& colours, HWND window, UINT message, WPARAM
 
 }  // namespace
 
-void setCellColours(AppState& app, HWND window, HWND list, int firstRow, int count, int column, COLORREF textColour,
+void colourCells(AppState& app, HWND window, HWND list, int firstRow, int count, int column, COLORREF textColour,
                     COLORREF backColour) {
     CellColours& colours = app.colours;
     COLORREF listText = 0, listBack = 0;
@@ -131,9 +131,9 @@ void setCellColours(AppState& app, HWND window, HWND list, int firstRow, int cou
     });
 }
 
-void setCellColour(AppState& app, HWND window, HWND list, int row, int column, COLORREF textColour,
+void colourCell(AppState& app, HWND window, HWND list, int row, int column, COLORREF textColour,
                    COLORREF backColour) {
-    setCellColours(app, window, list, row, 1, column, textColour, backColour);
+    colourCells(app, window, list, row, 1, column, textColour, backColour);
 }
 
 LRESULT CALLBACK colourWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "slim_lock.h"
+
 struct AppState;
 
 struct CellColourEntry {
@@ -41,7 +43,7 @@ private:
     Cells* cellsOf(HWND list);
     const Cells* cellsOf(HWND list) const;
 
-    mutable std::mutex guard_;
+    mutable SlimLock guard_;
     std::vector<std::pair<HWND, Cells>> lists_;
 };
 
@@ -54,11 +56,11 @@ struct CellColours {
 
 // Registers the cell's colours (the list's own colours remove the entry) and redraws the
 // list. The first call replaces window's procedure by colourWindowProc.
-void setCellColour(AppState& app, HWND window, HWND list, int row, int column, COLORREF textColour,
+void colourCell(AppState& app, HWND window, HWND list, int row, int column, COLORREF textColour,
                    COLORREF backColour);
 
 // The same for the cells of count rows from firstRow on, with one redraw.
-void setCellColours(AppState& app, HWND window, HWND list, int firstRow, int count, int column, COLORREF textColour,
+void colourCells(AppState& app, HWND window, HWND list, int firstRow, int count, int column, COLORREF textColour,
                     COLORREF backColour);
 
 LRESULT CALLBACK colourWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <system_error>
+#include <utility>
 
 #include "app_state.h"
 #include "busy_feedback.h"
@@ -46,11 +47,19 @@ void reportNotStarted(AppState& app, std::optional<PassTimer> timer) {
     app.window.showMessage(kWorkerFailed);
 }
 
+// The caption animation a pass runs: none for a deletion.
+std::optional<PassTimer> timerOf(RunningPass kind) {
+    if (kind == RunningPass::comparison) return PassTimer::compare;
+    if (kind == RunningPass::copy) return PassTimer::copy;
+    return std::nullopt;
+}
+
 }  // namespace
 
-bool commandsAvailable(const AppState& app) { return !app.passRunning && !app.closing; }
+bool commandsAvailable(const AppState& app) { return !app.passRunning() && !app.closing; }
 
-bool startWorker(AppState& app, std::optional<PassTimer> timer, std::function<void(PassContext&)> pass) {
+bool startWorker(AppState& app, RunningPass kind, std::function<void(PassContext&)> pass) {
+    std::optional<PassTimer> timer = timerOf(kind);
     app.window.refreshRoots();
     int length = GetWindowTextLengthA(app.controls.窗口);
     app.captionBeforePass.assign(length + 1, '\0');
@@ -63,8 +72,7 @@ bool startWorker(AppState& app, std::optional<PassTimer> timer, std::function<vo
     }
     job.release();  // the thread owns it now
     app.worker = std::move(thread);
-    app.passRunning = true;
-    app.copyRunning = timer == PassTimer::copy;
+    app.running = kind;
     rememberFocus(app);  // disabling the focused button would leave the focus nowhere
     enablePassCommands(app, false);
     beginBusy(app);
@@ -74,14 +82,9 @@ bool startWorker(AppState& app, std::optional<PassTimer> timer, std::function<vo
 void onPassFinished(AppState& app, bool threadFailed) {
     if (app.worker) WaitForSingleObject(app.worker.get(), INFINITE);  // it has posted its last word
     app.worker.reset();
-    std::optional<PassTimer> timer;  // a delete runs no animation
-    if (!app.windowLocked) timer = app.copyRunning ? PassTimer::copy : PassTimer::compare;
-    app.passRunning = false;
-    app.copyRunning = false;
-    if (app.windowLocked) {
-        app.windowLocked = false;
-        EnableWindow(app.controls.窗口, TRUE);
-    }
+    RunningPass ended = std::exchange(app.running, RunningPass::none);
+    std::optional<PassTimer> timer = timerOf(ended);
+    if (ended == RunningPass::deletion) EnableWindow(app.controls.窗口, TRUE);
     endBusy(app);
     if (threadFailed) reportNotStarted(app, timer);
     if (!app.closing) {
@@ -95,14 +98,14 @@ void startComparison(AppState& app) {
     app.leftList.deleteAllRows();
     app.rightList.deleteAllRows();
     app.window.setTimerPeriod(PassTimer::compare, 200);
-    startWorker(app, PassTimer::compare, [](PassContext& context) { compareFolders(context); });
+    startWorker(app, RunningPass::comparison, [](PassContext& context) { compareFolders(context); });
 }
 
 void startCopy(AppState& app) {
     if (!commandsAvailable(app)) return;
     if (app.leftList.rowCount() == 0) return;
     app.window.setTimerPeriod(PassTimer::copy, 100);
-    startWorker(app, PassTimer::copy, [](PassContext& context) { copyLeftToRight(context); });
+    startWorker(app, RunningPass::copy, [](PassContext& context) { copyLeftToRight(context); });
 }
 
 void clearAll(AppState& app) {
@@ -126,12 +129,9 @@ void startDelete(AppState& app, Side side, const UserText& closingMessage) {
     if (!commandsAvailable(app)) return;
     rememberFocus(app);
     EnableWindow(app.controls.窗口, FALSE);
-    app.windowLocked = true;
-    startWorker(app, std::nullopt, [side, &closingMessage](PassContext& context) {
-        deleteCheckedRows(context, side, closingMessage);
-    });
-    if (!app.passRunning) {
-        app.windowLocked = false;
+    if (!startWorker(app, RunningPass::deletion, [side, &closingMessage](PassContext& context) {
+            deleteCheckedRows(context, side, closingMessage);
+        })) {
         EnableWindow(app.controls.窗口, TRUE);
     }
 }

@@ -4,10 +4,9 @@
 #include <functional>
 #include <optional>
 
+#include "app_state.h"
 #include "pass_context.h"
 #include "user_texts.h"
-
-struct AppState;
 
 void startComparison(AppState& app);
 void startCopy(AppState& app);
@@ -16,12 +15,12 @@ void onDigestToggled(AppState& app);
 void deleteLeftChecked(AppState& app);   // 按钮5
 void deleteRightChecked(AppState& app);  // 按钮3
 
-// Runs the pass on a new thread (timer: the caption animation it runs, if any). While it runs
+// Runs the pass on a new thread (a comparison or a copy animates its caption). While it runs
 // the commands that would change its lists or caches are disabled; the thread tells the window
 // when it has ended. When the thread cannot start, the pass is reported as not started
 // (kWorkerFailed), the timer stopped and the caption put back; the commands stay enabled and
 // false is returned.
-bool startWorker(AppState& app, std::optional<PassTimer> timer, std::function<void(PassContext&)> pass);
+bool startWorker(AppState& app, RunningPass kind, std::function<void(PassContext&)> pass);
 
 // On the window thread, once the worker has ended. threadFailed: a thread the pass needed
 // could not start, and the pass is reported as startWorker reports its own thread's failure.

@@ -5,25 +5,26 @@
 
 // Control identifiers, in creation order (which is also the Tab order).
 enum ControlId : int {
-    kIdButton5 = 105,  // 删除左边不同
-    kIdCheck1 = 201,   // md5读取
-    kIdButton1 = 101,  // 普通对比
-    kIdButton4 = 104,  // 清空
-    kIdButton2 = 102,  // 同步到右边
-    kIdButton3 = 103,  // 删除右边不同
-    kIdGroup1 = 301,
-    kIdEdit1 = 401,
-    kIdButton6 = 106,  // 打开 (left)
-    kIdLabel1 = 501,
-    kIdList1 = 601,
-    kIdGroup2 = 302,
-    kIdEdit2 = 402,
-    kIdButton7 = 107,  // 打开 (right)
-    kIdLabel2 = 502,
-    kIdList2 = 602,
+    kIdDeleteLeft = 105,    // 按钮5 删除左边不同
+    kIdDigestSwitch = 201,  // 选择框1 md5读取
+    kIdCompare = 101,       // 按钮1 普通对比
+    kIdClear = 104,         // 按钮4 清空
+    kIdCopy = 102,          // 按钮2 同步到右边
+    kIdDeleteRight = 103,   // 按钮3 删除右边不同
+    kIdLeftGroup = 301,     // 分组框1
+    kIdLeftRoot = 401,      // 编辑框1
+    kIdOpenLeft = 106,      // 按钮6 打开
+    kIdLeftCount = 501,     // 标签1
+    kIdLeftList = 601,      // 超级列表框1
+    kIdRightGroup = 302,    // 分组框2
+    kIdRightRoot = 402,     // 编辑框2
+    kIdOpenRight = 107,     // 按钮7 打开
+    kIdRightCount = 502,    // 标签2
+    kIdRightList = 602,     // 超级列表框2
 };
 
-enum TimerId : UINT_PTR { kTimer1 = 1, kTimer2 = 2 };  // 时钟1, 时钟2
+// 时钟1 animates the comparison's caption, 时钟2 the copy's.
+enum TimerId : UINT_PTR { kCompareTimer = 1, kCopyTimer = 2 };
 
 // Menu item identifiers of 菜单1.
 enum MenuId : UINT { kMenuCheckAll = 701, kMenuSeparatorItem = 702, kMenuInvert = 703 };

@@ -30,22 +30,22 @@ constexpr DWORD kGroup = kChild | BS_GROUPBOX;
 
 // Creation order is the Tab order: the top row left to right, then each side top to bottom.
 const ControlLayout kControls[] = {
-    {&Controls::按钮5, kIdButton5, "BUTTON", kButton, 0, 96, 2, 88, 32, &kDeleteLeftButton, nullptr},
-    {&Controls::选择框1, kIdCheck1, "BUTTON", kChild | WS_TABSTOP | BS_AUTOCHECKBOX | BS_VCENTER, 0, 240, 13, 72, 16, &kDigestCheck, nullptr},
-    {&Controls::按钮1, kIdButton1, "BUTTON", kButton, 0, 320, 2, 72, 32, &kCompareButton, nullptr},
-    {&Controls::按钮4, kIdButton4, "BUTTON", kButton, 0, 447, 2, 72, 32, &kClearButton, nullptr},
-    {&Controls::按钮2, kIdButton2, "BUTTON", kButton, 0, 611, 2, 72, 32, &kCopyButton, nullptr},
-    {&Controls::按钮3, kIdButton3, "BUTTON", kButton, 0, 739, 2, 88, 32, &kDeleteRightButton, nullptr},
-    {&Controls::分组框1, kIdGroup1, "BUTTON", kGroup, WS_EX_CONTROLPARENT, 2, 34, 478, 290, nullptr, nullptr},
-    {&Controls::编辑框1, kIdEdit1, "EDIT", kEdit, WS_EX_CLIENTEDGE, 6, 13, 424, 32, &kLeftRootDefault, &Controls::分组框1},
-    {&Controls::按钮6, kIdButton6, "BUTTON", kButton, 0, 430, 14, 40, 32, &kOpenButton, &Controls::分组框1},
-    {&Controls::标签1, kIdLabel1, "STATIC", kChild | SS_LEFT, 0, 12, 45, 209, 12, &kCountLabelDefault, &Controls::分组框1},
-    {&Controls::超级列表框1, kIdList1, WC_LISTVIEWA, kList, WS_EX_CLIENTEDGE, 6, 60, 464, 224, nullptr, &Controls::分组框1},
-    {&Controls::分组框2, kIdGroup2, "BUTTON", kGroup, WS_EX_CONTROLPARENT, 488, 35, 479, 290, nullptr, nullptr},
-    {&Controls::编辑框2, kIdEdit2, "EDIT", kEdit, WS_EX_CLIENTEDGE, 6, 13, 426, 32, &kRightRootDefault, &Controls::分组框2},
-    {&Controls::按钮7, kIdButton7, "BUTTON", kButton, 0, 432, 12, 40, 32, &kOpenButton, &Controls::分组框2},
-    {&Controls::标签2, kIdLabel2, "STATIC", kChild | SS_LEFT, 0, 12, 45, 209, 12, &kCountLabelDefault, &Controls::分组框2},
-    {&Controls::超级列表框2, kIdList2, WC_LISTVIEWA, kList, WS_EX_CLIENTEDGE, 6, 60, 464, 224, nullptr, &Controls::分组框2},
+    {&Controls::按钮5, kIdDeleteLeft, "BUTTON", kButton, 0, 96, 2, 88, 32, &kDeleteLeftButton, nullptr},
+    {&Controls::选择框1, kIdDigestSwitch, "BUTTON", kChild | WS_TABSTOP | BS_AUTOCHECKBOX | BS_VCENTER, 0, 240, 13, 72, 16, &kDigestCheck, nullptr},
+    {&Controls::按钮1, kIdCompare, "BUTTON", kButton, 0, 320, 2, 72, 32, &kCompareButton, nullptr},
+    {&Controls::按钮4, kIdClear, "BUTTON", kButton, 0, 447, 2, 72, 32, &kClearButton, nullptr},
+    {&Controls::按钮2, kIdCopy, "BUTTON", kButton, 0, 611, 2, 72, 32, &kCopyButton, nullptr},
+    {&Controls::按钮3, kIdDeleteRight, "BUTTON", kButton, 0, 739, 2, 88, 32, &kDeleteRightButton, nullptr},
+    {&Controls::分组框1, kIdLeftGroup, "BUTTON", kGroup, WS_EX_CONTROLPARENT, 2, 34, 478, 290, nullptr, nullptr},
+    {&Controls::编辑框1, kIdLeftRoot, "EDIT", kEdit, WS_EX_CLIENTEDGE, 6, 13, 424, 32, &kLeftRootDefault, &Controls::分组框1},
+    {&Controls::按钮6, kIdOpenLeft, "BUTTON", kButton, 0, 430, 14, 40, 32, &kOpenButton, &Controls::分组框1},
+    {&Controls::标签1, kIdLeftCount, "STATIC", kChild | SS_LEFT, 0, 12, 45, 209, 12, &kCountLabelDefault, &Controls::分组框1},
+    {&Controls::超级列表框1, kIdLeftList, WC_LISTVIEWA, kList, WS_EX_CLIENTEDGE, 6, 60, 464, 224, nullptr, &Controls::分组框1},
+    {&Controls::分组框2, kIdRightGroup, "BUTTON", kGroup, WS_EX_CONTROLPARENT, 488, 35, 479, 290, nullptr, nullptr},
+    {&Controls::编辑框2, kIdRightRoot, "EDIT", kEdit, WS_EX_CLIENTEDGE, 6, 13, 426, 32, &kRightRootDefault, &Controls::分组框2},
+    {&Controls::按钮7, kIdOpenRight, "BUTTON", kButton, 0, 432, 12, 40, 32, &kOpenButton, &Controls::分组框2},
+    {&Controls::标签2, kIdRightCount, "STATIC", kChild | SS_LEFT, 0, 12, 45, 209, 12, &kCountLabelDefault, &Controls::分组框2},
+    {&Controls::超级列表框2, kIdRightList, WC_LISTVIEWA, kList, WS_EX_CLIENTEDGE, 6, 60, 464, 224, nullptr, &Controls::分组框2},
 };
 
 // Group boxes pass their children's commands on to the main window, where they are handled.

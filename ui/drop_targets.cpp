@@ -74,7 +74,7 @@ void onFolderDropped(AppState& app, Side side, const std::string& text) {
     if (!commandsAvailable(app)) return;
     PassRoot root = passRootOf(text);
     if (!root.usable) return;
-    SetWindowTextA(side == Side::left ? app.controls.编辑框1 : app.controls.编辑框2, text.c_str());
+    SetWindowTextA(app.controls.side(side).root, text.c_str());
     PathCache& cache = side == Side::left ? app.caches.leftFiles : app.caches.rightFiles;
     cache.fill(root.text);
     app.window.setCountLabel(side, fileCountLabel(cache.files.size()));

@@ -67,10 +67,12 @@ bool handleConventionKey(AppState& app, const MSG& message) {
         return true;
     }
     if (isMenuKey(message)) {
-        int side = message.hwnd == app.controls.超级列表框1 ? 3 : message.hwnd == app.controls.超级列表框2 ? 4 : 0;
-        if (side == 0) return false;
-        showSelectionMenuAt(app, side, menuPointOf(message.hwnd));
-        return true;
+        for (Side side : {Side::left, Side::right}) {
+            if (message.hwnd != app.controls.side(side).list) continue;
+            showSelectionMenuAt(app, side, menuPointOf(message.hwnd));
+            return true;
+        }
+        return false;
     }
     return false;
 }

@@ -22,20 +22,20 @@ constexpr const char* kWindowClass = "VellacorMainWindow";
 constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 
 void onCommand(AppState& app, int id, int code) {
-    if (code == EN_CHANGE && (id == kIdEdit1 || id == kIdEdit2)) {
-        app.window.rootEdited(id == kIdEdit1 ? Side::left : Side::right);
+    if (code == EN_CHANGE && (id == kIdLeftRoot || id == kIdRightRoot)) {
+        app.window.rootEdited(id == kIdLeftRoot ? Side::left : Side::right);
         return;
     }
     if (code != BN_CLICKED) return;
     switch (id) {
-        case kIdButton1: startComparison(app); break;
-        case kIdButton2: startCopy(app); break;
-        case kIdButton3: deleteRightChecked(app); break;
-        case kIdButton4: clearAll(app); break;
-        case kIdButton5: deleteLeftChecked(app); break;
-        case kIdButton6: openRootFolder(app, Side::left); break;
-        case kIdButton7: openRootFolder(app, Side::right); break;
-        case kIdCheck1: onDigestToggled(app); break;
+        case kIdCompare: startComparison(app); break;
+        case kIdCopy: startCopy(app); break;
+        case kIdDeleteRight: deleteRightChecked(app); break;
+        case kIdClear: clearAll(app); break;
+        case kIdDeleteLeft: deleteLeftChecked(app); break;
+        case kIdOpenLeft: openRootFolder(app, Side::left); break;
+        case kIdOpenRight: openRootFolder(app, Side::right); break;
+        case kIdDigestSwitch: onDigestToggled(app); break;
         default: break;
     }
 }
@@ -63,7 +63,7 @@ LRESULT onNotify(AppState& app, HWND window, UINT message, WPARAM wParam, LPARAM
                 list->onKeyDown(*reinterpret_cast<NMLVKEYDOWN*>(lParam));
                 return 0;
             case NM_RCLICK:
-                showSelectionMenu(app, list == &app.leftList ? 3 : 4);
+                showSelectionMenu(app, list == &app.leftList ? Side::left : Side::right);
                 return 0;
             default:
                 break;
@@ -120,8 +120,8 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         case WM_NOTIFY:
             return onNotify(*app, window, message, wParam, lParam);
         case WM_TIMER:
-            if (wParam == kTimer1) onAnimationTick(app->compareAnimation, app->window);
-            if (wParam == kTimer2) onAnimationTick(app->copyAnimation, app->window);
+            if (wParam == kCompareTimer) onAnimationTick(app->compareAnimation, app->window);
+            if (wParam == kCopyTimer) onAnimationTick(app->copyAnimation, app->window);
             showProgress(*app);
             return 0;
         case WM_CLOSE:
@@ -240,7 +240,7 @@ bool finishAfterLoop(AppState& app) {
         // A copy finishes (or rolls back) its file in flight; a comparison stops at its next
         // safe point but may be deep in a scan, so it gets a few seconds. Sent messages are
         // served meanwhile so the worker never waits on this thread.
-        DWORD limit = app.copyRunning ? INFINITE : 5000;
+        DWORD limit = app.running == RunningPass::copy ? INFINITE : 5000;
         DWORD start = GetTickCount();
         for (;;) {
             DWORD waited = GetTickCount() - start;

@@ -13,20 +13,19 @@ struct PopupMenu {
 };
 
 ResultList* targetList(AppState& app) {
-    if (app.menuTarget == 3) return &app.leftList;
-    if (app.menuTarget == 4) return &app.rightList;
-    return nullptr;
+    if (!app.menuTarget) return nullptr;
+    return &app.list(*app.menuTarget);
 }
 
 }  // namespace
 
-void showSelectionMenu(AppState& app, int side) {
+void showSelectionMenu(AppState& app, Side side) {
     POINT cursor{};
     GetCursorPos(&cursor);
     showSelectionMenuAt(app, side, {cursor.x + 3, cursor.y + 3});
 }
 
-void showSelectionMenuAt(AppState& app, int side, POINT at) {
+void showSelectionMenuAt(AppState& app, Side side, POINT at) {
     app.menuTarget = side;
     PopupMenu popup;  // built anew from 菜单1's items, destroyed after use
     int count = GetMenuItemCount(app.controls.菜单1);

@@ -19,7 +19,7 @@ std::string windowText(HWND control) {
 std::string WindowBridge::rootText(Side side) {
     HWND window = app_.controls.窗口;
     if (window && GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId()) {
-        return windowText(side == Side::left ? app_.controls.编辑框1 : app_.controls.编辑框2);
+        return windowText(app_.controls.side(side).root);
     }
     std::lock_guard lock(rootGuard_);
     return roots_[side == Side::left ? 0 : 1];
@@ -31,14 +31,14 @@ void WindowBridge::refreshRoots() {
 }
 
 void WindowBridge::rootEdited(Side side) {
-    std::string text = windowText(side == Side::left ? app_.controls.编辑框1 : app_.controls.编辑框2);
+    std::string text = windowText(app_.controls.side(side).root);
     std::lock_guard lock(rootGuard_);
     roots_[side == Side::left ? 0 : 1] = std::move(text);
 }
 
 void WindowBridge::setCountLabel(Side side, const std::string& text) {
     runOnWindowThread(app_.controls.窗口, [&] {
-        HWND label = side == Side::left ? app_.controls.标签1 : app_.controls.标签2;
+        HWND label = app_.controls.side(side).count;
         SetWindowTextA(label, text.c_str());
         InvalidateRect(label, nullptr, TRUE);
     });
@@ -46,7 +46,7 @@ void WindowBridge::setCountLabel(Side side, const std::string& text) {
 
 void WindowBridge::setTimerPeriod(PassTimer timer, int milliseconds) {
     runOnWindowThread(app_.controls.窗口, [&] {
-        TimerId id = timer == PassTimer::compare ? kTimer1 : kTimer2;
+        TimerId id = timer == PassTimer::compare ? kCompareTimer : kCopyTimer;
         int period = milliseconds > 0 ? milliseconds : 0;
         if (period == app_.timerPeriod[id]) return;  // keeps a running timer's rhythm
         KillTimer(app_.controls.窗口, id);
@@ -67,11 +67,11 @@ void WindowBridge::showMessage(const std::string& text) {
 }
 
 void WindowBridge::setCellColour(Side list, int row, int column, Colour text, Colour back) {
-    ::setCellColour(app_, app_.controls.窗口, list == Side::left ? app_.controls.超级列表框1 : app_.controls.超级列表框2,
+    colourCell(app_, app_.controls.窗口, app_.controls.side(list).list,
                     row, column, text, back);
 }
 
 void WindowBridge::setCellColours(Side list, int firstRow, int count, int column, Colour text, Colour back) {
-    ::setCellColours(app_, app_.controls.窗口, list == Side::left ? app_.controls.超级列表框1 : app_.controls.超级列表框2,
+    colourCells(app_, app_.controls.窗口, app_.controls.side(list).list,
                      firstRow, count, column, text, back);
 }

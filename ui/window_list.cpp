@@ -31,7 +31,7 @@ void redrawRow(HWND list, int row) {
 }  // namespace
 
 HWND WindowList::handle() const {
-    return side_ == Side::left ? app_.controls.超级列表框1 : app_.controls.超级列表框2;
+    return app_.controls.side(side_).list;
 }
 
 template <typename Work>

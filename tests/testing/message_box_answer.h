@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "slim_lock.h"
+
 class MessageBoxAnswer {
 public:
     MessageBoxAnswer();
@@ -24,7 +26,7 @@ private:
     static LRESULT CALLBACK onCbt(int code, WPARAM wParam, LPARAM lParam);
 
     HHOOK hook_ = nullptr;
-    std::mutex mutex_;
+    SlimLock mutex_;
     std::vector<std::string> texts_;
     LONGLONG lastShownAt_ = 0;
 };

@@ -1,11 +1,13 @@
 #pragma once
-// What a headless benchmark runs a pass on: the in-memory window with the two roots, its two
-// lists, the caches and the pass context over them.
+// A pass run without a display: the in-memory window with the two roots, its two lists, the
+// caches and the pass context over them (tests and benchmarks).
+#include <string>
+
 #include "memory_window.h"
 #include "pass_context.h"
 
-struct BenchPass {
-    BenchPass(const char* leftRoot, const char* rightRoot) {
+struct HeadlessPass {
+    HeadlessPass(const std::string& leftRoot, const std::string& rightRoot) {
         window.leftRoot = leftRoot;
         window.rightRoot = rightRoot;
     }

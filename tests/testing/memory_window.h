@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "result_list.h"
+#include "slim_lock.h"
 #include "window_services.h"
 
 class MemoryList : public ResultList {
@@ -31,7 +32,7 @@ public:
 private:
     bool exists(int row) const { return row >= 0 && row < int(rows_.size()); }
 
-    std::mutex mutex_;
+    SlimLock mutex_;
     std::vector<RowState> rows_;
 };
 

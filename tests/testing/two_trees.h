@@ -1,0 +1,26 @@
+#pragma once
+// What the core pass tests share: a left and a right tree in a temporary folder, and a
+// headless pass whose roots they are.
+#include <string>
+#include <vector>
+
+#include "headless_pass.h"
+#include "temp_tree.h"
+
+// The temporary folder and its two roots, made before the pass that points at them.
+struct TwoRoots {
+    TempTree tree;
+    std::string left = tree.folder("L");
+    std::string right = tree.folder("R");
+};
+
+struct TwoTrees : TwoRoots, HeadlessPass {
+    TwoTrees() : HeadlessPass(left, right) {}
+};
+
+// One column of every row, top to bottom.
+inline std::vector<std::string> columnOf(ResultList& list, int column) {
+    std::vector<std::string> out;
+    for (int row = 0; row < list.rowCount(); ++row) out.push_back(list.cellText(row, column));
+    return out;
+}
