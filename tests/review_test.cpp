@@ -1,0 +1,68 @@
+// Attacks on the guards of copies and deletes, on real trees.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "compare_pass.h"
+#include "copy_pass.h"
+#include "delete_pass.h"
+#include "memory_window.h"
+#include "temp_tree.h"
+#include "two_trees.h"
+#include "user_texts.h"
+
+namespace {
+
+using Rows = std::vector<std::string>;
+
+std::string withoutSeparator(const std::string& folder) { return folder.substr(0, folder.size() - 1); }
+
+class Review : public ::testing::Test, protected TwoTrees {
+protected:
+    void checkAll(MemoryList& list) {
+        for (int r = 0; r < list.rowCount(); ++r) list.setCheckState(r, 1);
+    }
+};
+
+// A tree on a volume the desktop's trash is not on (a memory file system here; a stick or a
+// second disk alike): the shell cannot move a folder to the Recycle Bin there and deletes it
+// itself, by plain paths, entering folder links and reading names that hold "\". A checked
+// folder holding such entries must leave everything outside the roots as it was.
+TEST_F(Review, AFolderTheShellCannotRecycleNeverTakesWhatLiesOutside) {
+    std::string scratch = "/dev/shm/vellacor-review-" + std::to_string(GetCurrentProcessId()) + "-" +
+                          std::to_string(GetTickCount());
+    if (unixPathOf(tree.root()).empty() || runHostCommand("mkdir -p '" + scratch + "/R/box'") != 0) {
+        GTEST_SKIP() << "needs a host memory file system";
+    }
+    std::string base = "Z:" + scratch + "\\";
+    std::replace(base.begin(), base.end(), '/', '\\');
+    TempTree outside;
+    std::string precious = outside.file("precious.txt", "keep");
+    std::string victim = base + "victim.txt";  // beside the right root, outside it
+    writeFile(victim, "keep too");
+    ASSERT_TRUE(makeFolderLink(withoutSeparator(outside.root()), base + "R\\box\\ext"));
+    // A Unix name holding "\": read as a path it leads from box to the victim.
+    ASSERT_EQ(runHostCommand("printf x > '" + scratch + "/R/box/..\\..\\victim.txt'"), 0);
+    writeFile(base + "R\\box\\own.txt", "own");
+    window.rightRoot = base + "R\\";
+    compareFolders(context);
+    checkAll(rightList);
+    Rows listed = rightList.names();
+    ASSERT_FALSE(listed.empty());
+    deleteCheckedRows(context, Side::right, kDeleteRightDone, DeleteTo::recycleBin);
+    EXPECT_EQ(readFile(precious), "keep");
+    EXPECT_EQ(readFile(victim), "keep too");
+    // A row that left the list took its own entry with it.
+    Rows kept = rightList.names();
+    for (const std::string& row : listed) {
+        bool left = std::find(kept.begin(), kept.end(), row) == kept.end();
+        if (left) EXPECT_EQ(GetFileAttributesA(row.c_str()), INVALID_FILE_ATTRIBUTES) << row;
+    }
+    runHostCommand("rm -rf '" + scratch + "'");
+}
+
+}  // namespace
