@@ -65,4 +65,31 @@ TEST_F(Review, AFolderTheShellCannotRecycleNeverTakesWhatLiesOutside) {
     runHostCommand("rm -rf '" + scratch + "'");
 }
 
+
+// The right root, named through a link, is moved into a one-sided folder of the left tree after
+// the comparison found the two apart (the link follows it, so both roots are still the folders
+// compared). A copy or a delete started now must see that the roots share folders.
+TEST_F(Review, RootsMovedTogetherAfterTheComparisonAreRefused) {
+    std::string unixTree = unixPathOf(tree.root());
+    if (unixTree.empty()) GTEST_SKIP() << "the move is made by the host";
+    tree.file("L\\X\\x.txt", "left");
+    std::string keep = tree.file("B\\keep.txt", "right's own");
+    ASSERT_TRUE(makeFolderLink(withoutSeparator(tree.path("B\\")), tree.path("RL")));
+    window.rightRoot = tree.path("RL\\");
+    compareFolders(context);
+    ASSERT_EQ(leftList.names(), (Rows{left + "X\\", left + "X\\x.txt"}));
+    ASSERT_EQ(runHostCommand("mv '" + unixTree + "B' '" + unixTree + "L/X/B' && ln -sfn '" + unixTree + "L/X/B' '" +
+                             unixTree + "RL'"),
+              0);
+    std::string moved = left + "X\\B\\keep.txt";
+    ASSERT_EQ(readFile(moved), "right's own");
+    window.messages.clear();
+    copyLeftToRight(context);
+    checkAll(leftList);
+    deleteCheckedRows(context, Side::left, kDeleteLeftDone, DeleteTo::permanently);
+    EXPECT_EQ(window.messages, (Rows{kRootsOverlap.str(), kRootsOverlap.str()}));
+    EXPECT_EQ(readFile(moved), "right's own");
+    EXPECT_EQ(entriesAt(extendedOf(left + "X\\B")), std::vector<std::wstring>{L"keep.txt"});
+}
+
 }  // namespace
