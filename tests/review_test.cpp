@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "compare_pass.h"
@@ -90,6 +92,34 @@ TEST_F(Review, RootsMovedTogetherAfterTheComparisonAreRefused) {
     EXPECT_EQ(window.messages, (Rows{kRootsOverlap.str(), kRootsOverlap.str()}));
     EXPECT_EQ(readFile(moved), "right's own");
     EXPECT_EQ(entriesAt(extendedOf(left + "X\\B")), std::vector<std::wstring>{L"keep.txt"});
+}
+
+// The right target folder is swapped for a link to an outside folder while the copy runs, and
+// rows for a folder below it come after: the copy must neither make nor rename a folder
+// outside. The outside folder holds SUB, which answers to the left's sub.
+TEST_F(Review, AFolderBelowASwappedTargetIsNeverMadeOrRespelledOutside) {
+    std::string unixRight = unixPathOf(right);
+    if (unixRight.empty()) GTEST_SKIP() << "the swap is made by the host";
+    TempTree outside;
+    outside.file("SUB\\own.txt", "outside");
+    for (int i = 0; i < 400; ++i) tree.file("L\\t\\f" + std::to_string(i) + ".txt", "left");
+    tree.file("L\\t\\sub\\g.txt", "left");
+    tree.folder("R\\t\\sub");  // on both sides: no folder row, the first row of sub is its file's
+    compareFolders(context);
+    ASSERT_EQ(leftList.rowCount(), 401);
+    ASSERT_EQ(leftList.cellText(400, 0), left + "t\\sub\\g.txt");
+    std::atomic<bool> done{false};
+    std::jthread swapper([&] {
+        while (!done && runHostCommand("ls '" + unixRight + "t' | grep -q f") != 0) {
+        }
+        runHostCommand("mv '" + unixRight + "t' '" + unixRight + "t.old' && ln -s '" +
+                       withoutSeparator(unixPathOf(outside.root())) + "' '" + unixRight + "t'");
+    });
+    copyLeftToRight(context);
+    done = true;
+    swapper.join();
+    EXPECT_EQ(entriesAt(extendedOf(outside.root())), std::vector<std::wstring>{L"SUB"});
+    EXPECT_EQ(entriesAt(extendedOf(outside.path("SUB"))), std::vector<std::wstring>{L"own.txt"});
 }
 
 }  // namespace
