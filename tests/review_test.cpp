@@ -23,6 +23,11 @@ using Rows = std::vector<std::string>;
 
 std::string withoutSeparator(const std::string& folder) { return folder.substr(0, folder.size() - 1); }
 
+bool isLinkHere(const std::string& path) {
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
 class Review : public ::testing::Test, protected TwoTrees {
 protected:
     void checkAll(MemoryList& list) {
@@ -62,7 +67,9 @@ TEST_F(Review, AFolderTheShellCannotRecycleNeverTakesWhatLiesOutside) {
     Rows kept = rightList.names();
     for (const std::string& row : listed) {
         bool left = std::find(kept.begin(), kept.end(), row) == kept.end();
-        if (left) EXPECT_EQ(GetFileAttributesA(row.c_str()), INVALID_FILE_ATTRIBUTES) << row;
+        if (left) {
+            EXPECT_EQ(GetFileAttributesA(row.c_str()), INVALID_FILE_ATTRIBUTES) << row;
+        }
     }
     runHostCommand("rm -rf '" + scratch + "'");
 }
@@ -120,6 +127,39 @@ TEST_F(Review, AFolderBelowASwappedTargetIsNeverMadeOrRespelledOutside) {
     swapper.join();
     EXPECT_EQ(entriesAt(extendedOf(outside.root())), std::vector<std::wstring>{L"SUB"});
     EXPECT_EQ(entriesAt(extendedOf(outside.path("SUB"))), std::vector<std::wstring>{L"own.txt"});
+}
+
+// The shell takes plain paths, handed over after every row was checked through handles and
+// those handles closed: a folder swapped for a link to an outside folder while the shell
+// works leads it there. The outside files must stay, not go to the trash. Fails: the shell
+// follows the link; a fix needs the entries moved through handles, not by the shell's paths.
+TEST_F(Review, DISABLED_AFolderSwappedForALinkWhileTheShellRecyclesLeadsNowhere) {
+    std::string unixRight = unixPathOf(right);
+    if (unixRight.empty()) GTEST_SKIP() << "the swap is made by the host";
+    std::string stem = "rv" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount()) + "-";
+    TempTree outside;
+    for (int i = 0; i < 2000; ++i) {
+        tree.file("R\\a\\" + stem + std::to_string(i), "right");
+        outside.file(stem + std::to_string(i), "outside");
+    }
+    tree.folder("L\\a");  // on both sides: each file goes to the shell on its own
+    compareFolders(context);
+    ASSERT_EQ(rightList.rowCount(), 2000);
+    checkAll(rightList);
+    // The host watches natively and, as soon as the first entry has gone, puts a link in the
+    // folder's place in one step (an exchange of names), so the shell never misses a name.
+    std::string ready = tree.path("watching");
+    std::string exchange = "import ctypes,os; l=ctypes.CDLL(None,use_errno=True); "
+                           "l.renameat2(-100,b\\\"a.new\\\",-100,b\\\"a\\\",2)==0 or os._exit(1)";
+    ASSERT_EQ(runHostCommand("cd '" + unixRight + "' && ln -s '" + withoutSeparator(unixPathOf(outside.root())) +
+                             "' a.new && (touch '" + unixPathOf(ready) + "'; timeout 60 sh -c 'while [ -e a/" + stem +
+                             "0 ]; do :; done'; python3 -c '" + exchange + "') >/dev/null 2>&1 & true"),
+              0);
+    while (!exists(ready)) Sleep(10);
+    deleteCheckedRows(context, Side::right, kDeleteRightDone, DeleteTo::recycleBin);
+    for (int wait = 0; wait < 500 && !isLinkHere(right + "a"); ++wait) Sleep(10);
+    EXPECT_EQ(entriesAt(extendedOf(outside.root())).size(), 2000u);
+    runHostCommand("cd \"${XDG_DATA_HOME:-$HOME/.local/share}/Trash\" && rm -rf files/" + stem + "* info/" + stem + "*");
 }
 
 }  // namespace
