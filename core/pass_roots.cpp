@@ -104,6 +104,28 @@ bool RootScope::contains(std::string_view path) const {
     return p && below(*p, *root_);
 }
 
+namespace {
+
+// Where the folder stands now, as the system resolves its path (links, drive letters and
+// shares followed): a root reached through a link may since have been moved, with the link
+// following it, into the other tree, and its identity still be the one a comparison found apart.
+std::optional<std::wstring> standingPath(const std::string& text) {
+    std::optional<std::wstring> extended = extendedPath(text);
+    if (!extended) return std::nullopt;
+    FileHandle folder(CreateFileW(extended->c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!folder) return std::nullopt;
+    DWORD size = GetFinalPathNameByHandleW(folder.get(), nullptr, 0, 0);
+    if (size == 0) return std::nullopt;
+    std::wstring path(size, L'\0');
+    DWORD length = GetFinalPathNameByHandleW(folder.get(), path.data(), size, 0);
+    if (length == 0 || length >= size) return std::nullopt;
+    path.resize(length);
+    return path;
+}
+
+}  // namespace
+
 bool rootsOverlap(const PassRoot& a, const PassRoot& b) {
     if (a.text.empty() || b.text.empty()) return false;
     // By their texts first, which also holds for a root that does not exist yet.
@@ -112,7 +134,10 @@ bool rootsOverlap(const PassRoot& a, const PassRoot& b) {
     if (!a.usable || !b.usable) return false;
     std::optional<FileIdentity> first = identityOf(a.text), second = identityOf(b.text);
     if (!first || !second) return false;
-    return liesWithin(a.text, *second) || liesWithin(b.text, *first);
+    if (liesWithin(a.text, *second) || liesWithin(b.text, *first)) return true;
+    // Exact names: on a system that tells case apart, Data and DATA are two folders.
+    std::optional<std::wstring> p = standingPath(a.text), q = standingPath(b.text);
+    return p && q && (*p == *q || below(*p, *q) || below(*q, *p));
 }
 
 namespace {
