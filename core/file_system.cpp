@@ -302,6 +302,9 @@ FileHandle createNewFileExactly(std::string_view path, DWORD access) {
     return FileHandle(file);
 }
 
+// Not declared by every SDK's headers.
+extern "C" NTSTATUS NTAPI NtQueryAttributesFile(POBJECT_ATTRIBUTES attributes, PFILE_BASIC_INFORMATION information);
+
 namespace {
 
 constexpr ULONG kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
@@ -328,6 +331,16 @@ FileHandle createIn(HANDLE folder, std::wstring_view name, ACCESS_MASK access, U
 
 FileHandle openIn(HANDLE folder, std::wstring_view name, ACCESS_MASK access, ULONG options) {
     return createIn(folder, name, access, FILE_OPEN, kShareAll, options);
+}
+
+DWORD attributesIn(HANDLE folder, std::wstring_view name) {
+    std::wstring text(name);
+    UNICODE_STRING unicode{USHORT(text.size() * sizeof(wchar_t)), USHORT(text.size() * sizeof(wchar_t)), text.data()};
+    OBJECT_ATTRIBUTES attributes;
+    InitializeObjectAttributes(&attributes, &unicode, 0, folder, nullptr);  // the exact name
+    FILE_BASIC_INFORMATION basic{};
+    if (NtQueryAttributesFile(&attributes, &basic) < 0) return INVALID_FILE_ATTRIBUTES;
+    return basic.FileAttributes;
 }
 
 FileHandle createNewFileIn(HANDLE folder, std::wstring_view name, ACCESS_MASK access) {

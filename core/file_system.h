@@ -70,6 +70,9 @@ FileHandle createNewFileExactly(std::string_view path, DWORD access);
 // Entries reached through a folder held open, by their exact names: what the folder's path
 // leads to later plays no part. Opens and creates follow the native call's options.
 FileHandle openIn(HANDLE folder, std::wstring_view name, ACCESS_MASK access, ULONG options);
+// The attributes of the entry name in the folder, looked up without opening it;
+// INVALID_FILE_ATTRIBUTES when there is none.
+DWORD attributesIn(HANDLE folder, std::wstring_view name);
 // A new file made under exactly this name in the folder, opened for access alone.
 FileHandle createNewFileIn(HANDLE folder, std::wstring_view name, ACCESS_MASK access);
 // Renames the open file to name in the folder; with replace an existing file there is

@@ -179,20 +179,6 @@ std::optional<TemporaryCopy> copyToTemporary(const std::string& source, const st
     return copy;
 }
 
-namespace {
-
-// The target's attributes as its folder holds it now; INVALID_FILE_ATTRIBUTES when none.
-DWORD attributesInFolder(HANDLE folder, const std::wstring& name) {
-    FileHandle entry = openIn(folder, name, 0, 0x00200000 /* the entry itself, where it is a link */);
-    FILE_BASIC_INFO basic{};
-    if (!entry || !GetFileInformationByHandleEx(entry.get(), FileBasicInfo, &basic, sizeof basic)) {
-        return INVALID_FILE_ATTRIBUTES;
-    }
-    return basic.FileAttributes;
-}
-
-}  // namespace
-
 bool commitTemporary(TemporaryCopy& copy, const std::string& target, bool replace, std::string* why) {
     std::optional<std::wstring> name = copy.folder ? toWide(namePart(target)) : std::optional<std::wstring>();
     if (copy.folder && !name) {
@@ -201,7 +187,7 @@ bool commitTemporary(TemporaryCopy& copy, const std::string& target, bool replac
     }
     // Without replace the rename itself refuses any entry standing there.
     DWORD attributes = !replace ? INVALID_FILE_ATTRIBUTES
-                       : copy.folder ? attributesInFolder(copy.folder, *name)
+                       : copy.folder ? attributesIn(copy.folder, *name)
                                      : attributesOf(target);
     std::string refusal = attributeRefusal(attributes);
     if (!refusal.empty()) {
