@@ -128,6 +128,8 @@ bool shellMightLeave(HeldFolder& folder) {
     if (!listed) return true;
     for (const auto& [name, facts] : *listed) {
         if (!spellableName(name) || (facts.attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return true;
+        // A plain path to such a name reaches another entry, or none.
+        if (!plainPathKeeps(name) || folder.hasCaseTwin(name)) return true;
         if (!(facts.attributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
         std::optional<HeldFolder> sub = folder.openSub(name);
         if (!sub || shellMightLeave(*sub)) return true;
