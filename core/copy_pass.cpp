@@ -47,9 +47,11 @@ bool leftHoldsSpelling(const std::string& leftEntry, const std::string& name) {
 
 // Whether the folder's path still leads to the folder held open: a link put in its place, or
 // in the place of a folder above it, would carry a step taken by path outside the tree.
-bool pathLeadsTo(const std::string& folder, HANDLE held) {
+// The right root itself may be a link or a mount point: the user named it so.
+bool pathLeadsTo(const std::string& folder, HANDLE held, const std::string& rightRoot) {
     std::optional<ULONGLONG> index = held ? indexOfHandle(held) : std::nullopt;
-    return index && !isLink(withoutTrailingBackslash(folder)) && fileIndexOf(folder) == index;
+    bool root = folder.size() <= rightRoot.size();
+    return index && (root || !isLink(withoutTrailingBackslash(folder))) && fileIndexOf(folder) == index;
 }
 
 // Makes the folders a target needs, component by component, each spelled below the right
@@ -75,7 +77,7 @@ public:
         } else if (ensure(folderPart(entry), leftRoot, rightRoot, why)) {
             bool belowRoot = folder.size() > rightRoot.size() && folder.starts_with(rightRoot);
             // Making or respelling goes by path: only while that path leads into the held folder.
-            if (belowRoot && !pathLeadsTo(folderPart(entry), handleOf(folderPart(entry)))) {
+            if (belowRoot && !pathLeadsTo(folderPart(entry), handleOf(folderPart(entry)), rightRoot)) {
                 why = fillIn(kReasonThroughLink, {entry});
             } else {
                 made = belowRoot ? ensureSpelled(entry, leftRoot + entry.substr(rightRoot.size()), why)
@@ -389,7 +391,7 @@ private:
         } else {
             std::string other = folderPart(job.target) + *onDisk;
             placed = commitTemporary(copy, other, true, &why);
-            if (placed && !pathLeadsTo(folderPart(job.target), copy.folder)) {
+            if (placed && !pathLeadsTo(folderPart(job.target), copy.folder, job.rightRoot)) {
                 placed = false;  // the respell goes by path, which now leads elsewhere
                 why = fillIn(kReasonThroughLink, {job.target});
             } else if (placed && !respell(other, job.target)) {

@@ -123,23 +123,24 @@ bool emptyFolder(HeldFolder& folder, const std::atomic<bool>* stop) {
 // cannot move it to the Recycle Bin, such as a volume without one): it walks by plain paths,
 // entering folder links and reading a name that holds "\" as a path. Also when a folder
 // below cannot be looked through.
-bool shellMightLeave(HeldFolder& folder) {
+bool shellMightLeave(HeldFolder& folder, const std::atomic<bool>* stop) {
     const auto* listed = folder.entries();
     if (!listed) return true;
     for (const auto& [name, facts] : *listed) {
+        if (stop && stop->load(std::memory_order_relaxed)) return true;
         if (!spellableName(name) || (facts.attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return true;
         // A plain path to such a name reaches another entry, or none.
         if (!plainPathKeeps(name) || folder.hasCaseTwin(name)) return true;
         if (!(facts.attributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
         std::optional<HeldFolder> sub = folder.openSub(name);
-        if (!sub || shellMightLeave(*sub)) return true;
+        if (!sub || shellMightLeave(*sub, stop)) return true;
     }
     return false;
 }
 
-bool shellMightLeave(HeldFolder& parent, const std::wstring& name) {
+bool shellMightLeave(HeldFolder& parent, const std::wstring& name, const std::atomic<bool>* stop) {
     std::optional<HeldFolder> folder = parent.openSub(name);
-    return !folder || shellMightLeave(*folder);
+    return !folder || shellMightLeave(*folder, stop);
 }
 
 struct Outcome {
@@ -183,13 +184,15 @@ public:
             return refused(kReasonLinkStays);
         }
         std::wstring extended = childPath(*root_.extended(), key);
-        if (to_ == DeleteTo::recycleBin && !walk_.caseTwinOnTheWay(*parts) &&
-            !(isFolder && shellMightLeave(*folder, name))) {
-            if (std::optional<std::wstring> shellPath = shellPathOf(extended)) {
+        if (to_ == DeleteTo::recycleBin) {
+            // The cheap looks first: the walk below a folder only where the shell could take it.
+            std::optional<std::wstring> shellPath = shellPathOf(extended);
+            if (shellPath && !walk_.caseTwinOnTheWay(*parts) && !(isFolder && shellMightLeave(*folder, name, stop_))) {
                 recycled_.push_back(std::move(*shellPath));
                 if (isFolder) removed_.insert(key);
                 return {Outcome::recycle, {}, {}};
             }
+            if (stop_ && stop_->load(std::memory_order_relaxed)) return refused(kReasonNotRemoved);
         }
         bool gone = isFolder ? removeFolder(*folder, name, key) : deleteFileIn(*folder, name);
         if (!gone) return refused(fillIn(kReasonNotRemoved, {lastErrorReason()}));
