@@ -1,7 +1,6 @@
 #include "compare_pass.h"
 
 #include <memory>
-#include <thread>
 #include <unordered_set>
 
 #include "file_matching.h"
@@ -9,6 +8,7 @@
 #include "pass_roots.h"
 #include "paths.h"
 #include "scan.h"
+#include "threads.h"
 #include "volume_kind.h"
 
 namespace {
@@ -55,7 +55,7 @@ void walkSide(PassContext& context, SideState& state) {
         state.fresh = std::make_unique<FreshFacts>(cache.files);
         visitor = state.fresh->visitor();
     }
-    state.walk = std::make_unique<TreeWalk>(state.root.text, state.scan, std::move(visitor), context.abandoned);
+    state.walk = std::make_unique<TreeWalk>(state.root.text, state.scan, std::move(visitor), context.stop);
     state.walk->walkOwnFolders();
 }
 
@@ -100,7 +100,7 @@ void foldFolders(SideState& state) {
 SideFiles describeSide(PassContext& context, SideState& state) {
     if (!state.root.usable) return describeFiles(kNoFiles, {}, 0);
     SideFiles files = describeFiles(state.cache->files, state.scan.facts, state.root.text.size());
-    files.stop = context.abandoned;
+    files.stop = context.stop;
     files.progress = context.progress;
     // Read from the times first: on most trees the first file's fraction of a second settles it.
     files.twoSecondTimes = timesShowTwoSeconds(state.scan.facts) || keepsTwoSecondTimes(state.root.text);
@@ -111,7 +111,7 @@ SideFiles describeSide(PassContext& context, SideState& state) {
 // What a side needs once its walk is whole, before the two are matched.
 void describeWalked(PassContext& context, SideState& state) {
     settleCache(context, state);
-    if (context.isAbandoned()) return;
+    if (context.stopRequested()) return;
     foldFolders(state);
     state.files = describeSide(context, state);
     if (state.side == Side::right) indexKeys(state.files);
@@ -121,7 +121,7 @@ void describeWalked(PassContext& context, SideState& state) {
 // thread that walks it: a side done early goes on while the other is still being walked.
 void walkAndDescribe(PassContext& context, SideState& state) {
     walkSide(context, state);
-    if (context.isAbandoned() || (state.walk && state.walk->hasLinks())) return;
+    if (context.stopRequested() || (state.walk && state.walk->hasLinks())) return;
     describeWalked(context, state);
 }
 
@@ -185,7 +185,7 @@ void refuseOverlap(PassContext& context) {
     // reaches the other side's own files.
     context.window.setTimerPeriod(PassTimer::compare, 0);
     context.window.setCaption(kPlainCaption);
-    if (!context.isAbandoned()) context.window.showMessage(kRootsOverlap);
+    if (!context.stopRequested()) context.window.showMessage(kRootsOverlap);
 }
 
 }  // namespace
@@ -204,10 +204,14 @@ void compareFolders(PassContext& context) {
     if (rootsOverlap(left.root, right.root)) return refuseOverlap(context);
 
     {  // the two trees are walked at the same time
-        std::jthread leftWalk([&] { walkAndDescribe(context, left); });
+        Thread leftWalk([&] { walkAndDescribe(context, left); });
+        if (!leftWalk.started()) {
+            context.threadFailed = true;
+            return;
+        }
         walkAndDescribe(context, right);
     }
-    if (context.isAbandoned()) return;
+    if (context.stopRequested()) return;
     // Roots that share a folder in a way their texts do not show (a link, a drive letter or a
     // share leading into the other tree) are known only now.
     if (left.walk && right.walk && left.walk->overlaps(*right.walk)) {
@@ -223,19 +227,23 @@ void compareFolders(PassContext& context) {
         side->walk->enterLinks((side == &left ? right : left).walk.get());
         describeWalked(context, *side);
     }
-    if (context.isAbandoned()) return;
+    if (context.stopRequested()) return;
 
     appendOneSided(context, left, right);
     appendOneSided(context, right, left);
-    if (context.isAbandoned()) return;
+    if (context.stopRequested()) return;
 
     MatchOutcome outcome = matchFiles(left.files, right.files, context.caches.md5Mode);
-    if (context.isAbandoned()) return;
+    if (outcome.threadFailed) {
+        context.threadFailed = true;
+        return;
+    }
+    if (context.stopRequested()) return;
     appendFiles(context, left, right, outcome.leftUnmatched);
     appendFiles(context, right, left, outcome.rightUnmatched);
 
     context.window.setTimerPeriod(PassTimer::compare, 0);
     context.window.setCaption(kPlainCaption);
-    if (context.isAbandoned()) return;
+    if (context.stopRequested()) return;
     context.window.showMessage(closingMessage(context, left, right));
 }

@@ -5,7 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <thread>
+#include <stop_token>
 #include <unordered_map>
 
 #include "ansi_text.h"
@@ -15,6 +15,7 @@
 #include "row_reason.h"
 #include "safe_copy.h"
 #include "slim_lock.h"
+#include "threads.h"
 #include "user_texts.h"
 
 namespace {
@@ -253,14 +254,17 @@ private:
 // and replaces its target; the pass takes the outcomes in row order.
 class CopyWorkers {
 public:
-    explicit CopyWorkers(const std::atomic<bool>* stop) : stop_(stop) {
-        try {
-            for (unsigned i = 0; i < kCopiesInFlight; ++i) threads_.emplace_back([this] { run(); });
-        } catch (...) {
-            stopThreads();  // a thread that could not start: the others must not wait forever
-            throw;
+    explicit CopyWorkers(std::stop_token stop) : stop_(stop) {
+        for (unsigned i = 0; i < kCopiesInFlight; ++i) {
+            if (!threads_.emplace_back([this] { run(); }).started()) {
+                stopThreads();  // a thread that could not start: the others must not wait forever
+                return;
+            }
         }
     }
+
+    // Whether every worker started; the pass runs only then.
+    bool started() const { return !threads_.empty(); }
 
     ~CopyWorkers() {
         stopThreads();
@@ -285,7 +289,7 @@ private:
     void stopThreads() {
         {
             std::lock_guard lock(mutex_);
-            quitting_ = true;
+            quit_.request_stop();
         }
         jobWaiting_.notifyAll();
         threads_.clear();  // joins; a copy under way ends (early when stopping)
@@ -294,13 +298,13 @@ private:
     void run() {
         std::unique_lock lock(mutex_);
         for (;;) {
-            jobWaiting_.wait(lock, [&] { return quitting_ || next_ < jobs_.size(); });
-            if (quitting_) return;
+            jobWaiting_.wait(lock, [&] { return quit_.stop_requested() || next_ < jobs_.size(); });
+            if (quit_.stop_requested()) return;
             RowJob& job = *jobs_[next_++];
             lock.unlock();
             RowJob::Outcome outcome = RowJob::no;
             std::string why = kReasonCopyStopped;
-            if (!(stop_ && stop_->load(std::memory_order_relaxed))) outcome = perform(job, why);
+            if (!stop_.stop_requested()) outcome = perform(job, why);
             lock.lock();
             job.outcome = outcome;
             job.reason = std::move(why);
@@ -385,23 +389,23 @@ private:
         return placed;
     }
 
-    const std::atomic<bool>* stop_;
+    std::stop_token stop_;
     SlimLock mutex_;
     // Workers wait for jobs, the pass for outcomes: each wakes one thread, not all nine.
     SlimCondition jobWaiting_, outcomeKnown_;
     std::vector<std::unique_ptr<RowJob>> jobs_;
     std::size_t next_ = 0;
-    bool quitting_ = false;
+    std::stop_source quit_;  // the workers' own end, once the pass has what it needs
     SlimLock foldersGuard_;
     TargetFolders folders_;
     TargetLocks locks_;
     TargetNames names_;
-    std::vector<std::jthread> threads_;  // last: joined before the rest goes
+    std::vector<Thread> threads_;  // last: joined before the rest goes
 };
 
 class CopyPass {
 public:
-    explicit CopyPass(PassContext& context) : context_(context), workers_(context.abandoned) {}
+    explicit CopyPass(PassContext& context) : context_(context), workers_(context.stop) {}
 
     void run() {
         std::vector<RowState> rows = context_.leftList.allRows();
@@ -409,7 +413,7 @@ public:
         if (context_.progress) context_.progress->begin(count);
         std::deque<std::size_t> inFlight;
         int nextToPlan = 0;
-        for (int row = 0; row < count && !context_.isAbandoned(); ++row) {
+        for (int row = 0; row < count && !context_.stopRequested(); ++row) {
             for (; nextToPlan < count && nextToPlan <= row + kRowsAhead; ++nextToPlan) {
                 inFlight.push_back(workers_.submit(plan(rows[nextToPlan].text)));
             }
@@ -424,6 +428,7 @@ public:
     }
 
     std::size_t failedRows() const { return failedRows_; }
+    bool started() const { return workers_.started(); }
 
 private:
     // The roots are read as they are when the row is planned, so that an edit made while the
@@ -439,7 +444,7 @@ private:
             checkedLeft_ = job.leftRoot;
             checkedRight_ = job.rightRoot;
             overlapping_ = !rootsApart(context_.caches, passRootOf(job.leftRoot), passRootOf(job.rightRoot),
-                                       context_.abandoned);
+                                       context_.stop);
             leftScope_ = RootScope(job.leftRoot);
             rightScope_ = RootScope(job.rightRoot);
         }
@@ -472,19 +477,23 @@ private:
 
 void copyLeftToRight(PassContext& context) {
     if (!rootsApart(context.caches, readPassRoot(context.window, Side::left), readPassRoot(context.window, Side::right),
-                    context.abandoned)) {
+                    context.stop)) {
         context.window.setTimerPeriod(PassTimer::copy, 0);
         context.window.setCaption(kPlainCaption);
-        if (!context.isAbandoned()) context.window.showMessage(kRootsOverlap);
+        if (!context.stopRequested()) context.window.showMessage(kRootsOverlap);
         return;
     }
     std::size_t failedRows = 0;
     {
         CopyPass pass(context);
+        if (!pass.started()) {
+            context.threadFailed = true;
+            return;
+        }
         pass.run();
         failedRows = pass.failedRows();
     }  // copies still under way finish or stop, and unused ones are removed
-    if (context.isAbandoned()) return;
+    if (context.stopRequested()) return;
     context.window.setTimerPeriod(PassTimer::copy, 0);
     context.caches.leftFiles.clear();
     context.caches.rightFiles.clear();

@@ -97,12 +97,12 @@ private:
 
 // Empties a folder through its handle, each entry by its true name and only while it is the
 // entry listed; links inside are removed themselves, never entered. False when anything stays.
-bool emptyFolder(HeldFolder& folder, const std::atomic<bool>* stop) {
+bool emptyFolder(HeldFolder& folder, std::stop_token stop) {
     const auto* listed = folder.entries();
     if (!listed) return false;
     bool emptied = true;
     for (const auto& [name, facts] : *listed) {
-        if (stop && stop->load(std::memory_order_relaxed)) return false;
+        if (stop.stop_requested()) return false;
         if (!spellableName(name)) {
             // Opened by that name it would be another entry (x\y.txt, ..\z) or none: it
             // stays, and with it the folder.
@@ -129,7 +129,7 @@ Outcome refused(std::string reason) { return {Outcome::no, std::move(reason), {}
 
 class DeletePass {
 public:
-    DeletePass(const std::string& rootText, DeleteTo to, const std::atomic<bool>* stop)
+    DeletePass(const std::string& rootText, DeleteTo to, std::stop_token stop)
         : root_(rootText), walk_(root_.extended()), to_(to), stop_(stop) {}
 
     Outcome plan(const RowState& row) {
@@ -224,7 +224,7 @@ private:
     RootScope root_;
     TreeWalk walk_;
     DeleteTo to_;
-    const std::atomic<bool>* stop_;
+    std::stop_token stop_;
     std::set<std::wstring> removed_;  // folders gone (or handed to the shell) in this pass
     std::map<std::wstring, bool> coverGone_;
     std::vector<std::wstring> recycled_;
@@ -235,17 +235,17 @@ private:
 void deleteCheckedRows(PassContext& context, Side side, const std::string& closingMessage, DeleteTo to) {
     ResultList& list = context.list(side);
     PassRoot left = readPassRoot(context.window, Side::left), right = readPassRoot(context.window, Side::right);
-    if (!rootsApart(context.caches, left, right, context.abandoned)) {
+    if (!rootsApart(context.caches, left, right, context.stop)) {
         // Rows of trees that share folders might name one entry from both sides.
-        if (!context.isAbandoned()) context.window.showMessage(kRootsOverlap);
+        if (!context.stopRequested()) context.window.showMessage(kRootsOverlap);
         return;
     }
     std::vector<RowState> rows = list.allRows();
-    DeletePass pass((side == Side::left ? left : right).text, to, context.abandoned);
+    DeletePass pass((side == Side::left ? left : right).text, to, context.stop);
     std::vector<std::pair<int, Outcome>> planned;
     for (int row = 0; row < int(rows.size()); ++row) {
         if (rows[row].checked != 1) continue;
-        if (context.isAbandoned()) return;
+        if (context.stopRequested()) return;
         SetLastError(0);
         planned.emplace_back(row, pass.plan(rows[row]));
     }
@@ -262,6 +262,6 @@ void deleteCheckedRows(PassContext& context, Side side, const std::string& closi
     }
     list.setResults(results);
     list.deleteRows(gone);
-    if (context.isAbandoned()) return;
+    if (context.stopRequested()) return;
     context.window.showMessage(withFailedRows(closingMessage, failed));
 }

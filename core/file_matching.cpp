@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include <thread>
 #include <unordered_map>
 
 #include "file_digest.h"
+#include "threads.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ const std::string* digestOf(SideFiles& side, std::size_t i) {
         side.digestState.assign(side.entries.size(), kNotDigested);
         side.digests.resize(side.entries.size());
     }
-    if (side.stop && side.stop->load(std::memory_order_relaxed)) return nullptr;  // the outcome is not used
+    if (side.stop.stop_requested()) return nullptr;  // the outcome is not used
     if (side.digestState[i] == kNotDigested) {
         std::optional<std::string> digest = digestFile(side.pathOf(side.entries[i]), side.stop, side.progress);
         side.digestState[i] = digest ? kDigested : kUnreadable;
@@ -132,7 +132,12 @@ MatchOutcome matchFiles(SideFiles& left, SideFiles& right, const std::atomic<int
         // The right side from its end: while one side opens its many small files the other
         // digests its large ones, rather than both waiting on the system for opens at once.
         std::reverse(rightWanted.begin(), rightWanted.end());
-        std::jthread rightWorker([&] { digestAll(right, rightWanted); });
+        Thread rightWorker([&] { digestAll(right, rightWanted); });
+        if (!rightWorker.started()) {
+            MatchOutcome none;
+            none.threadFailed = true;
+            return none;
+        }
         digestAll(left, leftWanted);
     }
 

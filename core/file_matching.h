@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <stop_token>
 #include <unordered_map>
 #include <vector>
 
@@ -38,7 +39,7 @@ struct SideFiles {
     std::vector<std::string> digests;
     std::vector<std::uint8_t> digestState;
     // When set, digests end early (as unreadable) and the outcome is of no use.
-    const std::atomic<bool>* stop = nullptr;
+    std::stop_token stop = {};
     // Bytes digested count here, of all the digests the matching will take, when set.
     PassProgress* progress = nullptr;
     KeyIndex keys;  // the right side's, built by indexKeys (or by matchFiles when not yet)
@@ -62,6 +63,7 @@ ListedRow listedRow(const SideFiles& side, const FileEntry& entry);
 struct MatchOutcome {
     std::vector<ListedRow> leftUnmatched;   // left files, in left order
     std::vector<ListedRow> rightUnmatched;  // right files left over, in right order
+    bool threadFailed = false;              // the digests' second thread could not start: no outcome
 };
 
 // Each left file, in order, takes the first right file not yet taken with the same path below

@@ -130,7 +130,7 @@ void rememberRootsApart(FolderCaches& caches, const PassRoot& left, const PassRo
     caches.rootsApart = identitiesOf(left, right);
 }
 
-bool rootsApart(FolderCaches& caches, const PassRoot& left, const PassRoot& right, const std::atomic<bool>* stop) {
+bool rootsApart(FolderCaches& caches, const PassRoot& left, const PassRoot& right, std::stop_token stop) {
     if (rootsOverlap(left, right)) return false;
     std::optional<RootsApart> now = identitiesOf(left, right);
     if (!now) return true;  // a root that does not exist yet holds no folder of the other

@@ -2,6 +2,7 @@
 // The root folders a pass works from, read from the edit boxes and brought to one form.
 #include <optional>
 #include <string>
+#include <stop_token>
 #include <string_view>
 #include <vector>
 
@@ -37,7 +38,7 @@ bool rootsOverlap(const PassRoot& a, const PassRoot& b);
 // same two folders were walked apart before, a walk of both trees' folders. Roots found apart
 // are remembered in caches.
 bool rootsApart(FolderCaches& caches, const PassRoot& left, const PassRoot& right,
-                const std::atomic<bool>* stop = nullptr);
+                std::stop_token stop = {});
 // Remembers two roots a comparison has walked and found apart.
 void rememberRootsApart(FolderCaches& caches, const PassRoot& left, const PassRoot& right);
 

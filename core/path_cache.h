@@ -3,6 +3,7 @@
 #include <atomic>
 #include <optional>
 #include <string>
+#include <stop_token>
 #include <vector>
 
 #include "scan.h"
@@ -16,7 +17,7 @@ struct PathCache {
     // Replaces the content by a scan of rootText (which the scan leaves ending with "\") and
     // hands back the rest of what the scan found; the files themselves move into the cache. A
     // scan told to stop leaves the cache empty.
-    TreeScan fill(std::string& rootText, const std::atomic<bool>* stop = nullptr);
+    TreeScan fill(std::string& rootText, std::stop_token stop = {});
 };
 
 // Two root folders found to share no folder by walking both trees, so that a later pass over

@@ -39,10 +39,10 @@ FileHandle createTemporaryBeside(const std::string& target, HANDLE folder, std::
     return FileHandle();
 }
 
-bool copyContent(HANDLE from, HANDLE to, const std::atomic<bool>* stop) {
+bool copyContent(HANDLE from, HANDLE to, std::stop_token stop) {
     thread_local std::vector<char> buffer(kBlock);
     for (;;) {
-        if (stop && stop->load(std::memory_order_relaxed)) return false;
+        if (stop.stop_requested()) return false;
         DWORD got = 0;
         if (!ReadFile(from, buffer.data(), kBlock, &got, nullptr)) return false;
         if (got == 0) return true;
@@ -136,7 +136,7 @@ void dropTemporary(TemporaryCopy& copy) {
 }
 
 std::optional<TemporaryCopy> copyToTemporary(const std::string& source, const std::string& target,
-                                             const std::atomic<bool>* stop, TargetKnown known, HANDLE targetFolder,
+                                             std::stop_token stop, TargetKnown known, HANDLE targetFolder,
                                              std::string* why) {
     // Looking up a name that does not exist reads its whole folder under Wine.
     if (known == TargetKnown::maybe) {
@@ -171,7 +171,7 @@ std::optional<TemporaryCopy> copyToTemporary(const std::string& source, const st
     bool written = copyContent(from.get(), copy.file.get(), stop) && setTimes(copy.file.get(), copy) &&
                    FlushFileBuffers(copy.file.get()) && keepSourceAttributes(copy);
     if (!written) {
-        bool stopped = stop && stop->load(std::memory_order_relaxed);
+        bool stopped = stop.stop_requested();
         tell(why, stopped ? kReasonCopyStopped.str() : fillIn(kReasonCopyFailed, {lastErrorReason()}));
         dropTemporary(copy);
         return std::nullopt;

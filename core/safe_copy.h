@@ -5,7 +5,7 @@
 // keeps the source's attributes, last-write and last-access times.
 #include <windows.h>
 
-#include <atomic>
+#include <stop_token>
 #include <optional>
 #include <string>
 
@@ -40,10 +40,10 @@ std::string replaceRefusal(const std::string& source, const std::string& target)
 
 // The first half: the source copied to a temporary name no entry had, in the target's folder,
 // and flushed to disk. Nothing when the target may not be replaced (read-only, a folder, the
-// source itself), the copy fails, or stop is set (checked between blocks); no partial
+// source itself), the copy fails, or a stop is requested (checked between blocks); no partial
 // temporary file is left then, and why (when given) tells the reason.
 std::optional<TemporaryCopy> copyToTemporary(const std::string& source, const std::string& target,
-                                             const std::atomic<bool>* stop = nullptr,
+                                             std::stop_token stop = {},
                                              TargetKnown known = TargetKnown::maybe, HANDLE targetFolder = nullptr,
                                              std::string* why = nullptr);
 

@@ -37,7 +37,7 @@ std::size_t countWithContent(const std::wstring& folder, std::wstring_view name,
 }  // namespace
 
 struct TreeWalk::State {
-    State(std::string& root, TreeScan& scan, FileVisitor onFile, const std::atomic<bool>* stop)
+    State(std::string& root, TreeScan& scan, FileVisitor onFile, std::stop_token stop)
         : root(root), scan(scan), onFile(std::move(onFile)), stop(stop) {}
 
     struct Link {
@@ -48,7 +48,7 @@ struct TreeWalk::State {
     std::string& root;
     TreeScan& scan;
     FileVisitor onFile;
-    const std::atomic<bool>* stop;
+    std::stop_token stop;
     bool rootListed = false;
     std::vector<std::size_t> parents;  // of each folder: its folder's place, kAtRoot at the root
     std::vector<Link> links;           // noted by the first step, entered by the second
@@ -58,7 +58,7 @@ struct TreeWalk::State {
     std::optional<std::optional<FileIdentity>> rootIdentity;
 
     bool stopped() {
-        if (stop && stop->load(std::memory_order_relaxed)) scan.stopped = true;
+        if (stop.stop_requested()) scan.stopped = true;
         return scan.stopped;
     }
 
@@ -130,7 +130,7 @@ struct TreeWalk::State {
     }
 };
 
-TreeWalk::TreeWalk(std::string& root, TreeScan& scan, FileVisitor onFile, const std::atomic<bool>* stop)
+TreeWalk::TreeWalk(std::string& root, TreeScan& scan, FileVisitor onFile, std::stop_token stop)
     : state_(std::make_unique<State>(root, scan, std::move(onFile), stop)) {}
 
 TreeWalk::~TreeWalk() = default;
@@ -192,7 +192,7 @@ bool TreeWalk::overlaps(const TreeWalk& other) const {
     return other.holdsFolder(s.scan.rootIndex, s.root) || holdsFolder(o.scan.rootIndex, o.root);
 }
 
-void walkTree(std::string& root, TreeScan& scan, const FileVisitor& onFile, const std::atomic<bool>* stop) {
+void walkTree(std::string& root, TreeScan& scan, const FileVisitor& onFile, std::stop_token stop) {
     TreeWalk walk(root, scan, onFile, stop);
     walk.walkOwnFolders();
     walk.enterLinks();
@@ -205,7 +205,7 @@ FileVisitor collectInto(TreeScan& scan) {
     };
 }
 
-TreeScan scanTree(std::string& root, const std::atomic<bool>* stop) {
+TreeScan scanTree(std::string& root, std::stop_token stop) {
     TreeScan scan;
     walkTree(root, scan, collectInto(scan), stop);
     return scan;

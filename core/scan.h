@@ -1,6 +1,6 @@
 #pragma once
 // Folder scanning: the files of a tree in a fixed order, and its folders breadth first.
-#include <atomic>
+#include <stop_token>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -38,7 +38,7 @@ using FileVisitor = std::function<void(const std::string& folder, const std::str
 // (counted instead); their folders follow the tree's own. Stop is checked between folders.
 class TreeWalk {
 public:
-    TreeWalk(std::string& root, TreeScan& scan, FileVisitor onFile, const std::atomic<bool>* stop = nullptr);
+    TreeWalk(std::string& root, TreeScan& scan, FileVisitor onFile, std::stop_token stop = {});
     ~TreeWalk();
     TreeWalk(const TreeWalk&) = delete;
     TreeWalk& operator=(const TreeWalk&) = delete;
@@ -60,10 +60,10 @@ private:
 };
 
 // Both steps, with no other tree.
-void walkTree(std::string& root, TreeScan& scan, const FileVisitor& onFile, const std::atomic<bool>* stop = nullptr);
+void walkTree(std::string& root, TreeScan& scan, const FileVisitor& onFile, std::stop_token stop = {});
 
 // Every file of the tree, with its facts and the tree's folders.
-TreeScan scanTree(std::string& root, const std::atomic<bool>* stop = nullptr);
+TreeScan scanTree(std::string& root, std::stop_token stop = {});
 
 // A visitor that appends each file's path and facts to the scan.
 FileVisitor collectInto(TreeScan& scan);

@@ -620,7 +620,7 @@ TEST_F(Passes, CommitWithoutReplaceLeavesWhatCameMeanwhile) {
     for (const Case& c : cases) {
         std::string source = tree.file(std::string("L\\") + c.name, "new");
         std::string target = right + c.name;
-        std::optional<TemporaryCopy> copy = copyToTemporary(source, target, nullptr, TargetKnown::absent);
+        std::optional<TemporaryCopy> copy = copyToTemporary(source, target, {}, TargetKnown::absent);
         ASSERT_TRUE(copy) << c.name;
         std::string arrived = right + c.arrived;
         if (c.folder) ASSERT_TRUE(CreateDirectoryA(arrived.c_str(), nullptr));

@@ -9,7 +9,6 @@
 #include <optional>
 #include <string>
 #include <thread>
-#include <system_error>
 #include <vector>
 
 #include "caption_animation.h"
@@ -564,11 +563,6 @@ TEST(FatTarget, SyncOfOddSecondsThenCompareFindsNothingLeft) {
     EXPECT_TRUE(gui.close());
 }
 
-// What std::jthread throws when the system cannot start another thread.
-[[noreturn]] void failToStartAThread() {
-    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
-}
-
 TEST_F(WindowPasses, APassWhoseThreadCannotStartIsReportedAndTheWindowWorksOn) {
     AppState& app = gui.app();
     HWND window = app.controls.窗口;
@@ -580,10 +574,11 @@ TEST_F(WindowPasses, APassWhoseThreadCannotStartIsReportedAndTheWindowWorksOn) {
     for (const Case& c : cases) {
         std::string caption = textOf(window);
         app.window.setTimerPeriod(c.timer, 20);  // as the command starts its animation
-        ASSERT_TRUE(startWorker(app, c.kind, [&](PassContext&) {
-            // Fails once the animation has changed the caption, as a pass failing midway.
+        ASSERT_TRUE(startWorker(app, c.kind, [&](PassContext& context) {
+            // Fails once the animation has changed the caption, as a pass whose own thread
+            // cannot start ends midway.
             for (int i = 0; i < 500 && textOf(window) == caption; ++i) Sleep(10);
-            failToStartAThread();
+            context.threadFailed = true;
         }));
         EXPECT_FALSE(IsWindowEnabled(app.controls.按钮1));
         EXPECT_TRUE(pumpUntil(app, [&] { return !app.passRunning(); }));

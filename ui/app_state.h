@@ -3,10 +3,10 @@
 // lists as the passes see them, the caption animations, the timers and the running pass.
 #include <windows.h>
 
-#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -18,6 +18,7 @@
 #include "path_cache.h"
 #include "user_texts.h"
 #include "taskbar_progress.h"
+#include "threads.h"
 #include "win_handles.h"
 #include "window_bridge.h"
 #include "window_list.h"
@@ -68,11 +69,11 @@ struct AppState {
 
     // The pass running on a worker thread, if any: while it runs, nothing else may change
     // the lists or the caches.
-    ThreadHandle worker;
+    Thread worker;
     RunningPass running = RunningPass::none;  // a deletion keeps the window disabled until it ends
     bool passRunning() const { return running != RunningPass::none; }
     std::string captionBeforePass;  // put back when a pass cannot run
-    std::atomic<bool> closing{false};
+    std::stop_source closing;  // the one stop signal: a running pass stops at its next safe point
 
     // The control that had the focus before a pass or a message box took it away.
     HWND savedFocus = nullptr;

@@ -1,7 +1,6 @@
 #include "commands.h"
 
 #include <memory>
-#include <system_error>
 #include <utility>
 
 #include "app_state.h"
@@ -14,23 +13,11 @@
 
 namespace {
 
-struct WorkerJob {
-    AppState* app;
-    std::function<void(PassContext&)> pass;
-};
-
-DWORD WINAPI workerMain(void* parameter) {
-    std::unique_ptr<WorkerJob> job(static_cast<WorkerJob*>(parameter));
-    AppState& app = *job->app;
-    PassContext context{app.window, app.leftList, app.rightList, app.caches, &app.closing, &app.progress};
-    bool threadFailed = false;
-    try {
-        job->pass(context);
-    } catch (const std::system_error&) {
-        threadFailed = true;  // a thread of the pass could not start; the pass ended there
-    }
-    PostMessageA(app.controls.窗口, kPassFinished, threadFailed, 0);
-    return 0;
+// The pass on its worker thread; the window learns of its end by a posted message.
+void runPass(AppState& app, const std::function<void(PassContext&)>& pass) {
+    PassContext context{app.window, app.leftList, app.rightList, app.caches, app.closing.get_token(), &app.progress};
+    pass(context);
+    PostMessageA(app.controls.窗口, kPassFinished, context.threadFailed, 0);
 }
 
 void enablePassCommands(AppState& app, bool enable) {
@@ -56,7 +43,7 @@ std::optional<PassTimer> timerOf(RunningPass kind) {
 
 }  // namespace
 
-bool commandsAvailable(const AppState& app) { return !app.passRunning() && !app.closing; }
+bool commandsAvailable(const AppState& app) { return !app.passRunning() && !app.closing.stop_requested(); }
 
 bool startWorker(AppState& app, RunningPass kind, std::function<void(PassContext&)> pass) {
     std::optional<PassTimer> timer = timerOf(kind);
@@ -64,14 +51,11 @@ bool startWorker(AppState& app, RunningPass kind, std::function<void(PassContext
     int length = GetWindowTextLengthA(app.controls.窗口);
     app.captionBeforePass.assign(length + 1, '\0');
     app.captionBeforePass.resize(GetWindowTextA(app.controls.窗口, app.captionBeforePass.data(), length + 1));
-    auto job = std::make_unique<WorkerJob>(WorkerJob{&app, std::move(pass)});
-    ThreadHandle thread(CreateThread(nullptr, 0, &workerMain, job.get(), 0, nullptr));
-    if (!thread) {
+    app.worker = Thread([&app, pass = std::move(pass)] { runPass(app, pass); });
+    if (!app.worker.started()) {
         reportNotStarted(app, timer);
         return false;
     }
-    job.release();  // the thread owns it now
-    app.worker = std::move(thread);
     app.running = kind;
     rememberFocus(app);  // disabling the focused button would leave the focus nowhere
     enablePassCommands(app, false);
@@ -80,14 +64,13 @@ bool startWorker(AppState& app, RunningPass kind, std::function<void(PassContext
 }
 
 void onPassFinished(AppState& app, bool threadFailed) {
-    if (app.worker) WaitForSingleObject(app.worker.get(), INFINITE);  // it has posted its last word
-    app.worker.reset();
+    app.worker.join();  // it has posted its last word
     RunningPass ended = std::exchange(app.running, RunningPass::none);
     std::optional<PassTimer> timer = timerOf(ended);
     if (ended == RunningPass::deletion) EnableWindow(app.controls.窗口, TRUE);
     endBusy(app);
     if (threadFailed) reportNotStarted(app, timer);
-    if (!app.closing) {
+    if (!app.closing.stop_requested()) {
         enablePassCommands(app, true);
         if (GetActiveWindow() == app.controls.窗口) restoreFocus(app);
     }

@@ -125,7 +125,7 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
             showProgress(*app);
             return 0;
         case WM_CLOSE:
-            app->closing = true;  // a running pass stops at its next safe point
+            app->closing.request_stop();  // a running pass stops at its next safe point
             DestroyWindow(window);
             return 0;
         case WM_DESTROY:
@@ -235,8 +235,8 @@ void onWindowDestroying(AppState& app) {
 }
 
 bool finishAfterLoop(AppState& app) {
-    app.closing = true;
-    if (app.worker) {
+    app.closing.request_stop();
+    if (app.worker.started()) {
         // A copy finishes (or rolls back) its file in flight; a comparison stops at its next
         // safe point but may be deep in a scan, so it gets a few seconds. Sent messages are
         // served meanwhile so the worker never waits on this thread.
@@ -245,14 +245,14 @@ bool finishAfterLoop(AppState& app) {
         for (;;) {
             DWORD waited = GetTickCount() - start;
             DWORD left = limit == INFINITE ? INFINITE : (waited >= limit ? 0 : limit - waited);
-            HANDLE worker = app.worker.get();
+            HANDLE worker = app.worker.handle();
             DWORD result = MsgWaitForMultipleObjects(1, &worker, FALSE, left, QS_ALLINPUT);
             if (result == WAIT_OBJECT_0) break;
             if (result != WAIT_OBJECT_0 + 1) return false;
             MSG message;
             while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
         }
-        app.worker.reset();
+        app.worker.join();
     }
     exitCleanup(app);
     return true;
