@@ -109,26 +109,25 @@ TEST_F(Colours, ColoursFollowTheirRows) {
     EXPECT_EQ(customDraw(app, list, CDDS_ITEMPREPAINT | CDDS_SUBITEM, 2, 0).text, 0u);
 }
 
-TEST_F(Colours, RegistrationKeepsOneEntryPerCell) {
+TEST_F(Colours, ACellKeepsOneColour) {
     AppState& app = gui.app();
     HWND window = app.controls.窗口, list = app.controls.超级列表框2;
     app.rightList.appendRows({"x", "y"});
     colourCell(app, window, list, 1, 0, 0x00FF00, 0x000000);
     colourCell(app, window, list, 1, 0, 0x0000FF, 0xFFFFFF);
-    CellColourRegistry& registry = app.colours.cellColourRegistry;
-    ASSERT_EQ(registry.entryCount(list), 1u);
-    EXPECT_EQ(registry.find(list, 1, 0)->textColour, 0x0000FFu);
+    ASSERT_EQ(app.rightList.colouredCellCount(), 1u);
+    EXPECT_EQ(app.rightList.cellColour(1, 0)->textColour, 0x0000FFu);
     COLORREF ownText = COLORREF(SendMessageA(list, LVM_GETTEXTCOLOR, 0, 0));
     COLORREF ownBack = COLORREF(SendMessageA(list, LVM_GETBKCOLOR, 0, 0));
     colourCell(app, window, list, 1, 0, ownText, ownBack);
-    EXPECT_EQ(registry.entryCount(list), 0u);
+    EXPECT_EQ(app.rightList.colouredCellCount(), 0u);
     HWND other = app.controls.超级列表框1;
-    colourCell(app, window, other, 0, 0, ownText, ownBack);  // nothing stored, but a record
-    EXPECT_TRUE(registry.hasRecord(other));
-    EXPECT_EQ(registry.entryCount(other), 0u);
+    colourCell(app, window, other, 0, 0, ownText, ownBack);  // nothing stored, but answered
+    EXPECT_TRUE(app.leftList.coloursAnswered());
+    EXPECT_EQ(app.leftList.colouredCellCount(), 0u);
 }
 
-// Removing many rows at once re-keys the colours of the rows kept.
+// Removing many rows at once keeps the colours with the rows kept.
 TEST_F(Colours, BulkRemovalMovesKeptColoursUp) {
     AppState& app = gui.app();
     HWND window = app.controls.窗口, list = app.controls.超级列表框2;
@@ -145,14 +144,13 @@ TEST_F(Colours, BulkRemovalMovesKeptColoursUp) {
     EXPECT_EQ(rows[0].checked, 0);
     app.rightList.deleteRows({0, 2, 3});
     EXPECT_EQ(columnOf(app.rightList, 0), (Rows{"r1", "r4", "r5"}));
-    CellColourRegistry& registry = app.colours.cellColourRegistry;
-    EXPECT_EQ(registry.entryCount(list), 3u);
+    EXPECT_EQ(app.rightList.colouredCellCount(), 3u);
     EXPECT_EQ(customDraw(app, list, CDDS_ITEMPREPAINT | CDDS_SUBITEM, 0, 0).text, 0x0000FFu + 1);
     EXPECT_EQ(customDraw(app, list, CDDS_ITEMPREPAINT | CDDS_SUBITEM, 1, 0).text, 0x0000FFu + 4);
     EXPECT_EQ(customDraw(app, list, CDDS_ITEMPREPAINT | CDDS_SUBITEM, 2, 0).text, 0x0000FFu + 5);
     app.rightList.deleteRows({0, 1, 2});
     EXPECT_EQ(app.rightList.rowCount(), 0);
-    EXPECT_EQ(registry.entryCount(list), 0u);
+    EXPECT_EQ(app.rightList.colouredCellCount(), 0u);
 }
 
 WNDPROC procAtDestroy = nullptr;

@@ -57,8 +57,14 @@ struct AppState {
     WindowList leftList;
     WindowList rightList;
     WindowList& list(Side side) { return side == Side::left ? leftList : rightList; }
+    // The list whose control this is, if any.
+    WindowList* listOf(HWND control) {
+        if (control && control == controls.超级列表框1) return &leftList;
+        if (control && control == controls.超级列表框2) return &rightList;
+        return nullptr;
+    }
     WindowBridge window;
-    CellColours colours;
+    ColourHook colourHook;
     std::unique_ptr<DropTargets> dropTargets;
 
     CaptionAnimation compareAnimation{kCompareCaption};

@@ -40,15 +40,9 @@ void onCommand(AppState& app, int id, int code) {
     }
 }
 
-WindowList* listOf(AppState& app, HWND control) {
-    if (control && control == app.controls.超级列表框1) return &app.leftList;
-    if (control && control == app.controls.超级列表框2) return &app.rightList;
-    return nullptr;
-}
-
 LRESULT onNotify(AppState& app, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* header = reinterpret_cast<NMHDR*>(lParam);
-    if (WindowList* list = listOf(app, header->hwndFrom)) {
+    if (WindowList* list = app.listOf(header->hwndFrom)) {
         switch (header->code) {
             case LVN_GETDISPINFOA:
                 list->answerDisplayInfo(*reinterpret_cast<NMLVDISPINFOA*>(lParam));
@@ -103,7 +97,7 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         case WM_CONTEXTMENU:
             // The lists' menu opens from the keyboard in the message loop and from the mouse
             // on the right click; the control's own request would open it twice.
-            if (listOf(*app, reinterpret_cast<HWND>(wParam))) return 0;
+            if (app->listOf(reinterpret_cast<HWND>(wParam))) return 0;
             break;
         case kRunOnWindowThread:
             return runSentWork(lParam);
@@ -262,7 +256,8 @@ void exitCleanup(AppState& app) {
     app.compareAnimation.dotText.clear();
     app.caches.leftFiles.clear();
     app.caches.rightFiles.clear();
-    app.colours.cellColourRegistry.clear();
+    app.leftList.forgetColours();
+    app.rightList.forgetColours();
     app.copyAnimation.dotText.clear();
     if (app.controls.菜单1) DestroyMenu(app.controls.菜单1);
     app.controls.菜单1 = nullptr;
