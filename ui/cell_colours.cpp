@@ -2,7 +2,7 @@
 
 #include <commctrl.h>
 
-#include "app_state.h"
+#include "main_window.h"
 #include "ui_thread.h"
 
 namespace {
@@ -14,7 +14,7 @@ void installHook(ColourHook& hook, HWND window) {
     hook.windowHooked = true;
 }
 
-LRESULT answerCustomDraw(AppState& app, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT answerCustomDraw(MainWindow& app, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* draw = reinterpret_cast<NMLVCUSTOMDRAW*>(lParam);
     HWND control = draw->nmcd.hdr.hwndFrom;
     WindowList* list = app.listOf(control);
@@ -42,7 +42,7 @@ LRESULT answerCustomDraw(AppState& app, HWND window, UINT message, WPARAM wParam
 
 }  // namespace
 
-void colourCells(AppState& app, HWND window, HWND list, int firstRow, int count, int column, COLORREF textColour,
+void colourCells(MainWindow& app, HWND window, HWND list, int firstRow, int count, int column, COLORREF textColour,
                  COLORREF backColour) {
     // The hook, the list's own colours and the rows belong to the window thread.
     runOnWindowThread(app.controls.窗口, [&] {
@@ -60,13 +60,13 @@ void colourCells(AppState& app, HWND window, HWND list, int firstRow, int count,
     });
 }
 
-void colourCell(AppState& app, HWND window, HWND list, int row, int column, COLORREF textColour,
+void colourCell(MainWindow& app, HWND window, HWND list, int row, int column, COLORREF textColour,
                 COLORREF backColour) {
     colourCells(app, window, list, row, 1, column, textColour, backColour);
 }
 
 LRESULT CALLBACK colourWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    AppState* app = appStateOf(window);
+    MainWindow* app = MainWindow::of(window);
     ColourHook& hook = app->colourHook;
     if (message == WM_CLOSE) {
         SetWindowLongA(window, GWL_WNDPROC, LONG(reinterpret_cast<LONG_PTR>(hook.previousWindowProc)));

@@ -3,7 +3,7 @@
 // custom-draw notifications, which a replacement of the main window's procedure answers.
 #include <windows.h>
 
-struct AppState;
+class MainWindow;
 
 // The window procedure that colourWindowProc replaced to draw the colours.
 struct ColourHook {
@@ -13,11 +13,11 @@ struct ColourHook {
 
 // Sets the cell's colours on its row (the list's own colours take them away) and redraws the
 // list. The first call replaces window's procedure by colourWindowProc.
-void colourCell(AppState& app, HWND window, HWND list, int row, int column, COLORREF textColour,
+void colourCell(MainWindow& app, HWND window, HWND list, int row, int column, COLORREF textColour,
                 COLORREF backColour);
 
 // The same for the cells of count rows from firstRow on, with one redraw.
-void colourCells(AppState& app, HWND window, HWND list, int firstRow, int count, int column, COLORREF textColour,
+void colourCells(MainWindow& app, HWND window, HWND list, int firstRow, int count, int column, COLORREF textColour,
                  COLORREF backColour);
 
 LRESULT CALLBACK colourWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

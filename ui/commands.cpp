@@ -3,7 +3,7 @@
 #include <memory>
 #include <utility>
 
-#include "app_state.h"
+#include "main_window.h"
 #include "busy_feedback.h"
 #include "compare_pass.h"
 #include "control_ids.h"
@@ -14,13 +14,13 @@
 namespace {
 
 // The pass on its worker thread; the window learns of its end by a posted message.
-void runPass(AppState& app, const std::function<void(PassContext&)>& pass) {
+void runPass(MainWindow& app, const std::function<void(PassContext&)>& pass) {
     PassContext context{app.window, app.leftList, app.rightList, app.caches, app.closing.get_token(), &app.progress};
     pass(context);
     PostMessageA(app.controls.窗口, kPassFinished, context.threadFailed, 0);
 }
 
-void enablePassCommands(AppState& app, bool enable) {
+void enablePassCommands(MainWindow& app, bool enable) {
     for (HWND button : {app.controls.按钮1, app.controls.按钮2, app.controls.按钮3, app.controls.按钮4, app.controls.按钮5}) {
         EnableWindow(button, enable);
     }
@@ -28,7 +28,7 @@ void enablePassCommands(AppState& app, bool enable) {
 
 // The pass has not run (or ended as its thread failed): its animation stops, the caption is
 // the one from before, the message says why.
-void reportNotStarted(AppState& app, std::optional<PassTimer> timer) {
+void reportNotStarted(MainWindow& app, std::optional<PassTimer> timer) {
     if (timer) app.window.setTimerPeriod(*timer, 0);
     app.window.setCaption(app.captionBeforePass);
     app.window.showMessage(kWorkerFailed);
@@ -43,9 +43,9 @@ std::optional<PassTimer> timerOf(RunningPass kind) {
 
 }  // namespace
 
-bool commandsAvailable(const AppState& app) { return !app.passRunning() && !app.closing.stop_requested(); }
+bool commandsAvailable(const MainWindow& app) { return !app.passRunning() && !app.closing.stop_requested(); }
 
-bool startWorker(AppState& app, RunningPass kind, std::function<void(PassContext&)> pass) {
+bool startWorker(MainWindow& app, RunningPass kind, std::function<void(PassContext&)> pass) {
     std::optional<PassTimer> timer = timerOf(kind);
     app.window.refreshRoots();
     int length = GetWindowTextLengthA(app.controls.窗口);
@@ -63,7 +63,7 @@ bool startWorker(AppState& app, RunningPass kind, std::function<void(PassContext
     return true;
 }
 
-void onPassFinished(AppState& app, bool threadFailed) {
+void onPassFinished(MainWindow& app, bool threadFailed) {
     app.worker.join();  // it has posted its last word
     RunningPass ended = std::exchange(app.running, RunningPass::none);
     std::optional<PassTimer> timer = timerOf(ended);
@@ -76,7 +76,7 @@ void onPassFinished(AppState& app, bool threadFailed) {
     }
 }
 
-void startComparison(AppState& app) {
+void startComparison(MainWindow& app) {
     if (!commandsAvailable(app)) return;
     app.leftList.deleteAllRows();
     app.rightList.deleteAllRows();
@@ -84,14 +84,14 @@ void startComparison(AppState& app) {
     startWorker(app, RunningPass::comparison, [](PassContext& context) { compareFolders(context); });
 }
 
-void startCopy(AppState& app) {
+void startCopy(MainWindow& app) {
     if (!commandsAvailable(app)) return;
     if (app.leftList.rowCount() == 0) return;
     app.window.setTimerPeriod(PassTimer::copy, 100);
     startWorker(app, RunningPass::copy, [](PassContext& context) { copyLeftToRight(context); });
 }
 
-void clearAll(AppState& app) {
+void clearAll(MainWindow& app) {
     if (!commandsAvailable(app)) return;
     app.leftList.deleteAllRows();
     app.rightList.deleteAllRows();
@@ -99,7 +99,7 @@ void clearAll(AppState& app) {
     app.caches.rightFiles.clear();
 }
 
-void onDigestToggled(AppState& app) {
+void onDigestToggled(MainWindow& app) {
     bool checked = SendMessageA(app.controls.选择框1, BM_GETCHECK, 0, 0) == BST_CHECKED;
     app.caches.md5Mode = checked ? 1 : 0;
 }
@@ -108,7 +108,7 @@ namespace {
 
 // The window takes no input until the delete and its closing message are done; the disk work
 // runs on a worker so that the window keeps painting and answering meanwhile.
-void startDelete(AppState& app, Side side, const UserText& closingMessage) {
+void startDelete(MainWindow& app, Side side, const UserText& closingMessage) {
     if (!commandsAvailable(app)) return;
     rememberFocus(app);
     EnableWindow(app.controls.窗口, FALSE);
@@ -121,6 +121,6 @@ void startDelete(AppState& app, Side side, const UserText& closingMessage) {
 
 }  // namespace
 
-void deleteLeftChecked(AppState& app) { startDelete(app, Side::left, kDeleteLeftDone); }
+void deleteLeftChecked(MainWindow& app) { startDelete(app, Side::left, kDeleteLeftDone); }
 
-void deleteRightChecked(AppState& app) { startDelete(app, Side::right, kDeleteRightDone); }
+void deleteRightChecked(MainWindow& app) { startDelete(app, Side::right, kDeleteRightDone); }

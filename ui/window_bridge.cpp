@@ -1,6 +1,6 @@
 #include "window_bridge.h"
 
-#include "app_state.h"
+#include "main_window.h"
 #include "cell_colours.h"
 #include "control_ids.h"
 #include "ui_thread.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "app_state.h"
+#include "main_window.h"
 #include "ui_thread.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "result_list.h"
 
-struct AppState;
+class MainWindow;
 
 // A cell's colours, where they are not the list's own.
 struct CellColour {
@@ -21,7 +21,7 @@ struct CellColour {
 
 class WindowList : public ResultList {
 public:
-    WindowList(AppState& app, Side side) : app_(app), side_(side) {}
+    WindowList(MainWindow& app, Side side) : app_(app), side_(side) {}
 
     int rowCount() override;
     int appendRow(const std::string& text) override;
@@ -68,7 +68,7 @@ private:
         std::optional<CellColour> colour[2];  // by column
     };
 
-    AppState& app_;
+    MainWindow& app_;
     Side side_;
     std::vector<ListRow> rows_;  // touched on the window thread only
     bool coloursAnswered_ = false;
