@@ -5,6 +5,8 @@
 
 #include "file_matching.h"
 #include "fresh_facts.h"
+#include "fs/find.h"
+#include "fs/names.h"
 #include "pass_roots.h"
 #include "paths.h"
 #include "scan.h"
@@ -80,7 +82,7 @@ void settleCache(PassContext& context, SideState& state) {
 // A side's folders below its root, folded as the file system compares names, so that a
 // folder spelled Sub on one side has its counterpart in sub on the other.
 std::wstring foldedBelowRoot(const std::string& folder, std::size_t rootLength) {
-    return foldedName(toWide(std::string_view(folder).substr(rootLength)).value_or(std::wstring()));
+    return fs::nameKey(std::string_view(folder).substr(rootLength));
 }
 
 void foldFolders(SideState& state) {
@@ -104,7 +106,7 @@ SideFiles describeSide(PassContext& context, SideState& state) {
     files.progress = context.progress;
     // Read from the times first: on most trees the first file's fraction of a second settles it.
     files.twoSecondTimes = timesShowTwoSeconds(state.scan.facts) || keepsTwoSecondTimes(state.root.text);
-    std::vector<FileFacts>().swap(state.scan.facts);
+    std::vector<fs::FileFacts>().swap(state.scan.facts);
     return files;
 }
 
@@ -135,7 +137,7 @@ public:
     bool holds(const std::string& path) const {
         if (folders_.empty()) return false;
         if (folders_.contains(std::wstring())) return true;  // the other root itself
-        std::wstring below = foldedName(toWide(std::string_view(path).substr(rootLength_)).value_or(std::wstring()));
+        std::wstring below = fs::nameKey(std::string_view(path).substr(rootLength_));
         for (std::size_t slash = below.find(L'\\'); slash != std::wstring::npos; slash = below.find(L'\\', slash + 1)) {
             if (folders_.contains(below.substr(0, slash + 1))) return true;
         }

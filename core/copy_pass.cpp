@@ -9,7 +9,10 @@
 #include <unordered_map>
 
 #include "ansi_text.h"
-#include "file_system.h"
+#include "fs/find.h"
+#include "fs/folders.h"
+#include "fs/io.h"
+#include "fs/names.h"
 #include "pass_roots.h"
 #include "paths.h"
 #include "row_reason.h"
@@ -33,7 +36,7 @@ constexpr ULONGLONG kResultIntervalMs = 100;
 
 // Why a folder could not be made, error being the system's word on the attempt.
 std::string folderRefusal(const std::string& entry, DWORD error) {
-    DWORD attributes = attributesOf(entry);
+    DWORD attributes = fs::attributesOf(entry);
     if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
         return fillIn(kReasonFileWhereFolder, {entry});
     }
@@ -43,7 +46,7 @@ std::string folderRefusal(const std::string& entry, DWORD error) {
 // Whether the folder holding leftEntry has an entry spelled exactly name of its own: then an
 // entry of that spelling on the right is that entry's counterpart, not this one's.
 bool leftHoldsSpelling(const std::string& leftEntry, const std::string& name) {
-    return nameOnDisk(folderPart(leftEntry) + name) == name;
+    return fs::nameOnDisk(folderPart(leftEntry) + name) == name;
 }
 
 // Makes the folders a target needs, component by component, each spelled below the right
@@ -64,7 +67,7 @@ public:
         FileHandle handle;
         std::string entry = withoutTrailingBackslash(folder);
         if (folder.size() <= rootPartLength(folder)) {
-            made = folder.empty() || isExistingFolder(folder);  // a drive or share: nothing to make
+            made = folder.empty() || fs::isExistingFolder(folder);  // a drive or share: nothing to make
             if (!made) why = fillIn(kReasonDriveMissing, {folder});
         } else if (ensure(folderPart(entry), leftRoot, rightRoot, why)) {
             bool belowRoot = folder.size() > rightRoot.size() && folder.starts_with(rightRoot);
@@ -97,25 +100,22 @@ private:
     // as their texts lead), and takes it only when its path is no link and leads to the very
     // folder opened, at a moment after the open.
     static FileHandle hold(const std::string& entry, HANDLE parent) {
-        constexpr ACCESS_MASK access = FILE_LIST_DIRECTORY | FILE_TRAVERSE;
         FileHandle handle;
         if (parent) {
-            std::optional<std::wstring> name = toWide(namePart(entry));
-            if (name) handle = openIn(parent, *name, access, FILE_DIRECTORY_FILE);
+            std::optional<std::wstring> name = fs::toWide(namePart(entry));
+            if (name) handle = fs::openIn(parent, *name, fs::kFolderHoldAccess, FILE_DIRECTORY_FILE);
         } else {
-            handle = openFile(entry, access | SYNCHRONIZE | FILE_READ_ATTRIBUTES,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING,
-                              FILE_FLAG_BACKUP_SEMANTICS);
+            handle = fs::openFolderToHold(entry);
         }
         if (!handle || !parent) return handle;
-        std::optional<ULONGLONG> held = indexOfHandle(handle.get());
-        if (isLink(entry) || !held || fileIndexOf(entry) != held) return FileHandle();
+        std::optional<ULONGLONG> held = fs::indexOfHandle(handle.get());
+        if (fs::isLink(entry) || !held || fs::fileIndexOf(entry) != held) return FileHandle();
         return handle;
     }
 
     static bool ensurePlain(const std::string& entry, std::string& why) {
-        if (isExistingFolder(entry)) return true;
-        if (createFolder(entry) && isExistingFolder(entry)) return true;
+        if (fs::isExistingFolder(entry)) return true;
+        if (fs::createFolder(entry) && fs::isExistingFolder(entry)) return true;
         why = folderRefusal(entry, GetLastError());
         return false;
     }
@@ -125,34 +125,34 @@ private:
     // left folder of that spelling or another folder answers too. A link is never a folder
     // of the tree here: what lies behind it is outside the root.
     static bool ensureSpelled(const std::string& entry, const std::string& leftEntry, std::string& why) {
-        std::vector<std::string> answering = namesAnswering(entry);
+        std::vector<std::string> answering = fs::namesAnswering(entry);
         std::string name = namePart(entry);
         bool made = false;
         if (answering.empty()) {
             // No entry has the name in any spelling: one that answers all the same (a short
             // name of a long one) is another entry's, so the folder must be made here.
-            if (!createFolder(entry)) {
+            if (!fs::createFolder(entry)) {
                 why = folderRefusal(entry, GetLastError());
-            } else if (!(made = nameOnDisk(entry) == name)) {
+            } else if (!(made = fs::nameOnDisk(entry) == name)) {
                 why = fillIn(kReasonSpellingHeld, {entry});
             }
         } else if (std::find(answering.begin(), answering.end(), name) != answering.end()) {
             made = ensurePlain(entry, why);
         } else if (answering.size() > 1 || answering.front().empty() || leftHoldsSpelling(leftEntry, answering.front())) {
             // Those are other entries' counterparts; this one must stand beside them, if it can.
-            made = createFolder(entry) && nameOnDisk(entry) == name;
+            made = fs::createFolder(entry) && fs::nameOnDisk(entry) == name;
             if (!made) why = fillIn(kReasonSpellingHeld, {entry});
         } else {
             std::string other = folderPart(entry) + answering.front();
-            if (!isExistingFolder(other)) {
+            if (!fs::isExistingFolder(other)) {
                 why = fillIn(kReasonFileWhereFolder, {other});
-            } else if (isLink(other)) {
+            } else if (fs::isLink(other)) {
                 why = fillIn(kReasonThroughLink, {other});
-            } else if (!(made = respell(other, entry) && isExistingFolder(entry))) {
+            } else if (!(made = respell(other, entry) && fs::isExistingFolder(entry))) {
                 why = fillIn(kReasonNotRespelled, {other, lastErrorReason()});
             }
         }
-        if (made && isLink(entry)) {
+        if (made && fs::isLink(entry)) {
             why = fillIn(kReasonThroughLink, {entry});
             return false;
         }
@@ -193,23 +193,23 @@ public:
 private:
     using Names = std::unordered_map<std::wstring, std::vector<std::string>>;
 
-    static std::wstring keyOf(const std::string& name) { return foldedName(toWide(name).value_or(std::wstring())); }
+    static std::wstring keyOf(const std::string& name) { return fs::nameKey(name); }
 
     // Listed through the folder's handle where the pass holds one.
     Names& namesIn(const std::string& folder, HANDLE handle) {
         auto [at, added] = folders_.try_emplace(folder);
         if (!added) return at->second;
-        auto take = [&](FolderListing& listing) {
+        auto take = [&](fs::FolderListing& listing) {
             std::string name;
             while (listing.next()) {
-                at->second[foldedName(listing.wideName())].push_back(listing.ansiName(name) ? name : std::string());
+                at->second[fs::foldedName(listing.wideName())].push_back(listing.ansiName(name) ? name : std::string());
             }
         };
         if (handle) {
-            FolderListing listing(handle);
+            fs::FolderListing listing(handle);
             take(listing);
         } else {
-            FolderListing listing(folder);
+            fs::FolderListing listing(folder);
             take(listing);
         }
         return at->second;
@@ -241,7 +241,7 @@ struct RowOutcome {
 class TargetLocks {
 public:
     SlimLock& of(const std::string& target) {
-        std::wstring folded = foldedName(toWide(target).value_or(std::wstring()));
+        std::wstring folded = fs::nameKey(target);
         return locks_[std::hash<std::wstring>{}(folded) % kStripes];
     }
 
@@ -318,7 +318,7 @@ private:
         // kind, or gone, has nothing to copy.
         bool folderRow = endsWithBackslash(job.source);
         RowJob::Outcome failed = folderRow ? RowJob::keepText : RowJob::no;
-        DWORD attributes = attributesOf(job.source);
+        DWORD attributes = fs::attributesOf(job.source);
         if (attributes == INVALID_FILE_ATTRIBUTES) {
             DWORD error = GetLastError();
             bool gone = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
@@ -375,7 +375,7 @@ private:
         } else if (*onDisk == name) {
             placed = commitTemporary(copy, job.target, true, &why);
         } else if (onDisk->empty() || leftHoldsSpelling(job.source, *onDisk)) {
-            placed = commitTemporary(copy, job.target, false, &why) && nameOnDisk(job.target) == name;
+            placed = commitTemporary(copy, job.target, false, &why) && fs::nameOnDisk(job.target) == name;
             if (!placed) why = fillIn(kReasonSpellingHeld, {folderPart(job.target) + (onDisk->empty() ? name : *onDisk)});
         } else {
             std::string other = folderPart(job.target) + *onDisk;

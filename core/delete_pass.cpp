@@ -6,13 +6,14 @@
 #include <vector>
 
 #include "ansi_text.h"
-#include "file_system.h"
+#include "fs/find.h"
+#include "fs/names.h"
 #include "held_folder.h"
 #include "pass_roots.h"
 #include "paths.h"
 #include "recycle_bin.h"
-#include "user_texts.h"
 #include "row_reason.h"
+#include "user_texts.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ std::wstring joined(const Components& parts, std::size_t count) {
     return path;
 }
 
-bool sameEntry(const SeenEntry& seen, const FileFacts& now, bool folder) {
+bool sameEntry(const SeenEntry& seen, const fs::FileFacts& now, bool folder) {
     if (!seen.known) return true;  // a row no comparison made: the other guards alone
     if (seen.folder != folder) return false;
     if (seen.index != 0 && now.index != 0 && seen.index != now.index) return false;
@@ -52,17 +53,17 @@ bool sameEntry(const SeenEntry& seen, const FileFacts& now, bool folder) {
 class TreeWalk {
 public:
     explicit TreeWalk(const std::optional<std::wstring>& root) {
-        if (root) root_ = HeldFolder::open(*root);
+        if (root) root_ = fs::HeldFolder::open(*root);
     }
 
     // The folder holding the row's entry: the first count components below the root.
-    HeldFolder* folder(const Components& parts, std::size_t count) {
+    fs::HeldFolder* folder(const Components& parts, std::size_t count) {
         if (count == 0) return root_ ? &*root_ : nullptr;
         std::wstring key = joined(parts, count);
         auto known = held_.find(key);
         if (known != held_.end()) return known->second ? &*known->second : nullptr;
-        std::optional<HeldFolder> opened;
-        if (HeldFolder* parent = folder(parts, count - 1)) opened = parent->openSub(parts[count - 1]);
+        std::optional<fs::HeldFolder> opened;
+        if (fs::HeldFolder* parent = folder(parts, count - 1)) opened = parent->openSub(parts[count - 1]);
         auto placed = held_.emplace(std::move(key), std::move(opened)).first;
         return placed->second ? &*placed->second : nullptr;
     }
@@ -71,7 +72,7 @@ public:
     // name in its folder only in case: the shell, which takes plain paths, might reach the other.
     bool caseTwinOnTheWay(const Components& parts) {
         for (std::size_t count = 0; count < parts.size(); ++count) {
-            HeldFolder* at = folder(parts, count);
+            fs::HeldFolder* at = folder(parts, count);
             if (!at || at->hasCaseTwin(parts[count])) return true;
         }
         return false;
@@ -91,26 +92,26 @@ public:
     }
 
 private:
-    std::optional<HeldFolder> root_;
-    std::map<std::wstring, std::optional<HeldFolder>> held_;
+    std::optional<fs::HeldFolder> root_;
+    std::map<std::wstring, std::optional<fs::HeldFolder>> held_;
 };
 
 // Empties a folder through its handle, each entry by its true name and only while it is the
 // entry listed; links inside are removed themselves, never entered. False when anything stays.
-bool emptyFolder(HeldFolder& folder, std::stop_token stop) {
+bool emptyFolder(fs::HeldFolder& folder, std::stop_token stop) {
     const auto* listed = folder.entries();
     if (!listed) return false;
     bool emptied = true;
     for (const auto& [name, facts] : *listed) {
         if (stop.stop_requested()) return false;
-        if (!spellableName(name)) {
+        if (!fs::spellableName(name)) {
             // Opened by that name it would be another entry (x\y.txt, ..\z) or none: it
             // stays, and with it the folder.
             emptied = false;
         } else if (facts.attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
             emptied = folder.removeLink(name) && emptied;
         } else if (facts.attributes & FILE_ATTRIBUTE_DIRECTORY) {
-            std::optional<HeldFolder> sub = folder.openSub(name, true);
+            std::optional<fs::HeldFolder> sub = folder.openSub(name, true);
             emptied = sub && emptyFolder(*sub, stop) && sub->markForRemoval() && emptied;
         } else {
             emptied = folder.deleteFile(name) && emptied;
@@ -143,10 +144,10 @@ public:
         std::optional<Components> parts = root_.componentsBelow(path);
         if (!parts) return refused(kReasonDeleteOutsideRoot);
         if (std::optional<std::wstring> cover = removedAbove(*parts)) return {Outcome::covered, {}, std::move(*cover)};
-        HeldFolder* folder = walk_.folder(*parts, parts->size() - 1);
+        fs::HeldFolder* folder = walk_.folder(*parts, parts->size() - 1);
         if (!folder) return refused(kReasonWayChanged);
         const std::wstring& name = parts->back();
-        std::optional<FileFacts> facts = folder->entry(name);  // by its exact name only
+        std::optional<fs::FileFacts> facts = folder->entry(name);  // by its exact name only
         if (!facts) return refused(kReasonGone);
         bool isFolder = (facts->attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
         // A row is a folder's when it ends with "\"; a file row whose name now belongs to a
@@ -159,7 +160,7 @@ public:
             if (folder->removeLink(name)) return {Outcome::ok, {}, {}};
             return refused(kReasonLinkStays);
         }
-        std::wstring extended = childPath(*root_.extended(), key);
+        std::wstring extended = fs::childPath(*root_.extended(), key);
         if (to_ == DeleteTo::recycleBin && !walk_.caseTwinOnTheWay(*parts)) {
             if (std::optional<std::wstring> shellPath = shellPathOf(extended)) {
                 recycled_.push_back(std::move(*shellPath));
@@ -184,18 +185,18 @@ public:
         if (planned.kind == Outcome::covered) {
             // A row below a folder that went is settled by that folder, looked at once.
             auto [known, added] = coverGone_.try_emplace(planned.cover, true);
-            if (added) known->second = isGone(childPath(*root_.extended(), planned.cover));
+            if (added) known->second = isGone(fs::childPath(*root_.extended(), planned.cover));
             if (known->second) return {Outcome::ok, {}, {}};
             return refused(kReasonNotRecycled);
         }
         if (planned.kind != Outcome::recycle) return planned;
-        std::optional<std::wstring> extended = extendedPath(row.text);
+        std::optional<std::wstring> extended = fs::extendedPath(row.text);
         if (extended && isGone(*extended)) return {Outcome::ok, {}, {}};
         return refused(kReasonNotRecycled);
     }
 
 private:
-    static bool isGone(const std::wstring& extended) { return GetFileAttributesW(extended.c_str()) == INVALID_FILE_ATTRIBUTES; }
+    static bool isGone(const std::wstring& extended) { return fs::attributesAt(extended) == INVALID_FILE_ATTRIBUTES; }
 
     std::optional<std::wstring> removedAbove(const Components& parts) const {
         for (std::size_t count = 1; count < parts.size(); ++count) {
@@ -205,15 +206,15 @@ private:
         return std::nullopt;
     }
 
-    static bool deleteFileIn(HeldFolder& folder, const std::wstring& name) {
+    static bool deleteFileIn(fs::HeldFolder& folder, const std::wstring& name) {
         return folder.deleteFile(name) && !folder.stillHolds(name);
     }
 
-    bool removeFolder(HeldFolder& parent, const std::wstring& name, const std::wstring& key) {
+    bool removeFolder(fs::HeldFolder& parent, const std::wstring& name, const std::wstring& key) {
         walk_.release(key);
         bool marked = false;
         {
-            std::optional<HeldFolder> folder = parent.openSub(name, true);
+            std::optional<fs::HeldFolder> folder = parent.openSub(name, true);
             if (!folder) return false;
             bool emptied = emptyFolder(*folder, stop_);
             marked = emptied && folder->markForRemoval();

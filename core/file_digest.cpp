@@ -4,13 +4,13 @@
 
 #include <vector>
 
-#include "file_system.h"
+#include "fs/io.h"
 #include "md5.h"
 #include "win_handles.h"
 
 std::optional<std::string> digestFile(const std::string& path, std::stop_token stop, PassProgress* progress) {
     // Other readers are allowed, writers refused: a file being written is not digested half way.
-    FileHandle file(openFile(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN));
+    FileHandle file = fs::openForReading(path);
     if (!file) return std::nullopt;
 
     constexpr DWORD kChunk = 1 << 20;

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "file_digest.h"
+#include "fs/find.h"
 #include "threads.h"
 
 namespace {
@@ -20,7 +21,7 @@ std::int64_t wholeSeconds(const FILETIME& time) {
     return std::int64_t((std::uint64_t(time.dwHighDateTime) << 32 | time.dwLowDateTime) / kTicksPerSecond);
 }
 
-void addEntry(SideFiles& side, std::uint32_t index, const FileFacts& facts) {
+void addEntry(SideFiles& side, std::uint32_t index, const fs::FileFacts& facts) {
     if (facts.attributes & FILE_ATTRIBUTE_DIRECTORY) return;
     std::uint64_t ticks = std::uint64_t(facts.lastWrite.dwHighDateTime) << 32 | facts.lastWrite.dwLowDateTime;
     side.entries.push_back({index, facts.size, wholeSeconds(facts.lastWrite), ticks, facts.index});
@@ -82,7 +83,7 @@ bool sameFacts(const FileEntry& a, const FileEntry& b, TimeRule times) {
 
 }  // namespace
 
-SideFiles describeFiles(const std::vector<std::string>& paths, const std::vector<FileFacts>& facts,
+SideFiles describeFiles(const std::vector<std::string>& paths, const std::vector<fs::FileFacts>& facts,
                         std::size_t rootLength) {
     SideFiles side;
     side.paths = &paths;

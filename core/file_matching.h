@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "fs/find.h"
 #include "pass_progress.h"
 #include "path_cache.h"
 #include "result_list.h"
@@ -50,7 +51,7 @@ struct SideFiles {
 // The entries of every cached path that is a file now, from facts read for the same paths,
 // index for index (by the scan or by factsAfresh); folders are skipped. Every path starts
 // with the root text, rootLength bytes long.
-SideFiles describeFiles(const std::vector<std::string>& paths, const std::vector<FileFacts>& facts,
+SideFiles describeFiles(const std::vector<std::string>& paths, const std::vector<fs::FileFacts>& facts,
                         std::size_t rootLength);
 
 // Indexes the side's entries by key; matching looks up the right side's this way, and a

@@ -10,7 +10,10 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "file_system.h"
+#include "fs/find.h"
+#include "win_handles.h"
+
+namespace fs {
 
 class HeldFolder {
 public:
@@ -53,3 +56,5 @@ private:
     std::optional<std::unordered_map<std::wstring, FileFacts>> entries_;
     std::optional<std::unordered_map<std::wstring, int>> foldedCounts_;
 };
+
+}  // namespace fs

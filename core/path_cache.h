@@ -6,6 +6,7 @@
 #include <stop_token>
 #include <vector>
 
+#include "fs/find.h"
 #include "scan.h"
 
 struct PathCache {
@@ -23,7 +24,7 @@ struct PathCache {
 // Two root folders found to share no folder by walking both trees, so that a later pass over
 // the same two need not walk them again.
 struct RootsApart {
-    FileIdentity left, right;
+    fs::FileIdentity left, right;
 };
 
 struct FolderCaches {

@@ -2,7 +2,9 @@
 
 #include <vector>
 
-#include "file_system.h"
+#include "fs/find.h"
+#include "fs/io.h"
+#include "fs/names.h"
 #include "paths.h"
 #include "row_reason.h"
 #include "user_texts.h"
@@ -17,9 +19,9 @@ constexpr DWORD kKeptAttributes =
 
 bool sameFile(const std::string& a, const std::string& b) {
     // Two different indexes are two files; only equal ones need the volumes compared too.
-    std::optional<ULONGLONG> i = fileIndexOf(a), j = fileIndexOf(b);
+    std::optional<ULONGLONG> i = fs::fileIndexOf(a), j = fs::fileIndexOf(b);
     if (i && j && *i != *j) return false;
-    std::optional<FileIdentity> x = identityOf(a), y = identityOf(b);
+    std::optional<fs::FileIdentity> x = fs::identityOf(a), y = fs::identityOf(b);
     return x && y && *x == *y;
 }
 
@@ -30,8 +32,8 @@ FileHandle createTemporaryBeside(const std::string& target, HANDLE folder, std::
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string suffix = temporaryCopyName(GetCurrentProcessId(), counter++);
         name = folderPart(target) + suffix;
-        FileHandle file = folder ? createNewFileIn(folder, toWide(suffix).value_or(std::wstring()), GENERIC_WRITE | DELETE)
-                                 : createNewFileExactly(name, GENERIC_WRITE | DELETE);
+        FileHandle file = folder ? fs::createNewFileIn(folder, fs::toWide(suffix).value_or(std::wstring()), GENERIC_WRITE | DELETE)
+                                 : fs::createNewFileExactly(name, GENERIC_WRITE | DELETE);
         if (file) return file;
         DWORD error = GetLastError();
         if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
@@ -109,7 +111,7 @@ void tell(std::string* why, std::string text) {
 TimeSetter replaceTimeSetter(TimeSetter setter) { return timeSetter.exchange(setter); }
 
 std::string replaceRefusal(const std::string& source, const std::string& target) {
-    DWORD attributes = attributesOf(target);
+    DWORD attributes = fs::attributesOf(target);
     if (attributes == INVALID_FILE_ATTRIBUTES) return {};
     std::string refusal = attributeRefusal(attributes);
     if (refusal.empty() && sameFile(source, target)) refusal = kReasonTargetIsSource.str();
@@ -124,15 +126,14 @@ void dropTemporary(TemporaryCopy& copy) {
         FILE_BASIC_INFO plain{};
         plain.FileAttributes = FILE_ATTRIBUTE_NORMAL;
         SetFileInformationByHandle(copy.file.get(), FileBasicInfo, &plain, sizeof plain);
-        FILE_DISPOSITION_INFO disposition{TRUE};
-        if (SetFileInformationByHandle(copy.file.get(), FileDispositionInfo, &disposition, sizeof disposition)) {
+        if (fs::markForDeletion(copy.file.get())) {
             copy.file.reset();
             return;
         }
         copy.file.reset();
     }
-    setAttributes(copy.path, FILE_ATTRIBUTE_NORMAL);
-    deleteFile(copy.path);
+    fs::setAttributes(copy.path, FILE_ATTRIBUTE_NORMAL);
+    fs::deleteFile(copy.path);
 }
 
 std::optional<TemporaryCopy> copyToTemporary(const std::string& source, const std::string& target,
@@ -146,7 +147,7 @@ std::optional<TemporaryCopy> copyToTemporary(const std::string& source, const st
             return std::nullopt;
         }
     }
-    FileHandle from = openFile(source, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN);
+    FileHandle from = fs::openForReading(source);
     // The basic facts alone: the full record also asks for the volume's serial number, which
     // Wine fetches from another process for every file.
     FILE_BASIC_INFO info;
@@ -183,7 +184,7 @@ namespace {
 
 // The target's attributes as its folder holds it now; INVALID_FILE_ATTRIBUTES when none.
 DWORD attributesInFolder(HANDLE folder, const std::wstring& name) {
-    FileHandle entry = openIn(folder, name, 0, 0x00200000 /* the entry itself, where it is a link */);
+    FileHandle entry = fs::openIn(folder, name, 0, 0x00200000 /* the entry itself, where it is a link */);
     FILE_BASIC_INFO basic{};
     if (!entry || !GetFileInformationByHandleEx(entry.get(), FileBasicInfo, &basic, sizeof basic)) {
         return INVALID_FILE_ATTRIBUTES;
@@ -194,7 +195,7 @@ DWORD attributesInFolder(HANDLE folder, const std::wstring& name) {
 }  // namespace
 
 bool commitTemporary(TemporaryCopy& copy, const std::string& target, bool replace, std::string* why) {
-    std::optional<std::wstring> name = copy.folder ? toWide(namePart(target)) : std::optional<std::wstring>();
+    std::optional<std::wstring> name = copy.folder ? fs::toWide(namePart(target)) : std::optional<std::wstring>();
     if (copy.folder && !name) {
         dropTemporary(copy);
         return false;
@@ -202,15 +203,15 @@ bool commitTemporary(TemporaryCopy& copy, const std::string& target, bool replac
     // Without replace the rename itself refuses any entry standing there.
     DWORD attributes = !replace ? INVALID_FILE_ATTRIBUTES
                        : copy.folder ? attributesInFolder(copy.folder, *name)
-                                     : attributesOf(target);
+                                     : fs::attributesOf(target);
     std::string refusal = attributeRefusal(attributes);
     if (!refusal.empty()) {
         tell(why, std::move(refusal));
         dropTemporary(copy);  // the target became one that may not be replaced
         return false;
     }
-    bool renamed = copy.folder ? renameOpenFileIn(copy.file.get(), copy.folder, *name, replace)
-                               : renameOpenFile(copy.file.get(), target, replace);
+    bool renamed = copy.folder ? fs::renameOpenFileIn(copy.file.get(), copy.folder, *name, replace)
+                               : fs::renameOpenFile(copy.file.get(), target, replace);
     if (!renamed) {
         DWORD error = GetLastError();
         bool arrived = !replace && (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS);
@@ -238,12 +239,12 @@ bool respell(const std::string& from, const std::string& to) {
     std::string between;
     for (int attempt = 0;; ++attempt) {
         between = folderPart(from) + suffix;
-        if (moveEntry(from, between, false)) break;
+        if (fs::moveEntry(from, between, false)) break;
         DWORD error = GetLastError();
         if (attempt >= 64 || (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS)) return false;
         wsprintfA(suffix, "~vlc%lx-r%x", GetCurrentProcessId(), counter++);
     }
-    if (moveEntry(between, to, false)) return nameOnDisk(to) == namePart(to);
-    moveEntry(between, from, false);  // back where it was
+    if (fs::moveEntry(between, to, false)) return fs::nameOnDisk(to) == namePart(to);
+    fs::moveEntry(between, from, false);  // back where it was
     return false;
 }

@@ -8,7 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "file_system.h"
+#include "fs/find.h"
 
 // The scanners first make the caller's folder text end with "\" (an empty text is refused:
 // it stays empty and nothing is listed, rather than meaning the current drive's root).
@@ -19,7 +19,7 @@
 // What one walk of a tree found.
 struct TreeScan {
     std::vector<std::string> files;    // the root's own files, then each folder's in folder order
-    std::vector<FileFacts> facts;      // what the enumeration said of each file, index for index
+    std::vector<fs::FileFacts> facts;      // what the enumeration said of each file, index for index
     std::vector<std::string> folders;  // every folder below the root, breadth first, ending "\"
     std::vector<ULONGLONG> folderIndexes;  // the file system's number of each, index for index
     ULONGLONG rootIndex = 0;
@@ -30,7 +30,7 @@ struct TreeScan {
 };
 
 // Called with each file's folder, its name and its facts, in scan order.
-using FileVisitor = std::function<void(const std::string& folder, const std::string& name, const FileFacts& facts)>;
+using FileVisitor = std::function<void(const std::string& folder, const std::string& name, const fs::FileFacts& facts)>;
 
 // One walk of a tree, in two steps: first the tree's own folders, each enumerated once,
 // breadth first; then the folder links met on the way, which are entered only when they lead

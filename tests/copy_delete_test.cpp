@@ -12,12 +12,12 @@
 #include "compare_pass.h"
 #include "copy_over.h"
 #include "copy_pass.h"
-#include "safe_copy.h"
 #include "delete_pass.h"
 #include "fat_volume.h"
-#include "file_system.h"
+#include "fs/find.h"
 #include "memory_window.h"
 #include "row_reason.h"
+#include "safe_copy.h"
 #include "temp_tree.h"
 #include "test_times.h"
 #include "two_trees.h"
@@ -115,7 +115,7 @@ TEST_F(Passes, CopyTellsTheSourceItselfFromAFileAlike) {
     copyLeftToRight(context);
     EXPECT_EQ(results(leftList), (Rows{"no", "ok"}));
     EXPECT_EQ(readFile(a), "content");
-    EXPECT_EQ(identityOf(a), identityOf(right + "a.txt"));  // still one file
+    EXPECT_EQ(fs::identityOf(a), fs::identityOf(right + "a.txt"));  // still one file
     EXPECT_EQ(readFile(right + "b.txt"), "content");
 }
 

@@ -5,9 +5,9 @@
 #include <memory>
 #include <utility>
 
-#include "main_window.h"
 #include "commands.h"
-#include "file_system.h"
+#include "fs/names.h"
+#include "main_window.h"
 #include "pass_roots.h"
 #include "paths.h"
 
@@ -35,7 +35,7 @@ std::vector<std::string> droppedNames(IDataObject* data) {
             UINT length = DragQueryFileW(drop, i, nullptr, 0);
             std::wstring name(length + 1, L'\0');
             name.resize(DragQueryFileW(drop, i, name.data(), length + 1));
-            names.push_back(toAnsi(name).value_or(std::string()));
+            names.push_back(fs::toAnsi(name).value_or(std::string()));
         }
         GlobalUnlock(medium.hGlobal);
     }
