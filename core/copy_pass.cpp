@@ -222,6 +222,8 @@ private:
 // What one row asks for, with the roots as they read when it was planned.
 struct RowJob {
     std::string source, target;
+    // The same as the system takes them, made once for the row's every look and open.
+    fs::NativePath nativeSource, nativeTarget;
     std::string leftRoot, rightRoot;
     // Source and target each lie below their roots (".." and "/" resolved), and the roots lie
     // apart: otherwise the target is not the row's place in the right tree.
@@ -318,7 +320,7 @@ private:
         // kind, or gone, has nothing to copy.
         bool folderRow = endsWithBackslash(job.source);
         RowJob::Outcome failed = folderRow ? RowJob::keepText : RowJob::no;
-        DWORD attributes = fs::attributesOf(job.source);
+        DWORD attributes = fs::attributesOf(job.nativeSource);
         if (attributes == INVALID_FILE_ATTRIBUTES) {
             DWORD error = GetLastError();
             bool gone = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
@@ -341,11 +343,11 @@ private:
             // The look opens the target, which a row of another case spelling may be
             // replacing at that moment: it takes its turn too.
             std::lock_guard turn(locks_.of(job.target));
-            why = replaceRefusal(job.source, job.target);
+            why = replaceRefusal(job.nativeSource, job.nativeTarget);
             if (!why.empty()) return RowJob::no;
             known = TargetKnown::replaceable;
         }
-        std::optional<TemporaryCopy> copy = copyToTemporary(job.source, job.target, stop_, known, folder, &why);
+        std::optional<TemporaryCopy> copy = copyToTemporary(job.nativeSource, job.target, stop_, known, folder, &why);
         if (!copy) return RowJob::no;
         std::lock_guard turn(locks_.of(job.target));
         return commit(job, *copy, why) ? RowJob::ok : RowJob::no;
@@ -375,7 +377,7 @@ private:
         } else if (*onDisk == name) {
             placed = commitTemporary(copy, job.target, true, &why);
         } else if (onDisk->empty() || leftHoldsSpelling(job.source, *onDisk)) {
-            placed = commitTemporary(copy, job.target, false, &why) && fs::nameOnDisk(job.target) == name;
+            placed = commitTemporary(copy, job.target, false, &why) && fs::nameOnDisk(job.nativeTarget) == name;
             if (!placed) why = fillIn(kReasonSpellingHeld, {folderPart(job.target) + (onDisk->empty() ? name : *onDisk)});
         } else {
             std::string other = folderPart(job.target) + *onDisk;
@@ -439,6 +441,8 @@ private:
         job.leftRoot = rootFolderText(context_.window.rootText(Side::left));
         job.rightRoot = rootFolderText(context_.window.rootText(Side::right));
         job.target = swapRoot(source, job.leftRoot, job.rightRoot);
+        job.nativeSource = fs::NativePath(job.source);
+        job.nativeTarget = fs::NativePath(job.target);
         // Roots edited during the pass are checked again before any row goes there.
         if (job.leftRoot != checkedLeft_ || job.rightRoot != checkedRight_) {
             checkedLeft_ = job.leftRoot;
@@ -448,7 +452,7 @@ private:
             leftScope_ = RootScope(job.leftRoot);
             rightScope_ = RootScope(job.rightRoot);
         }
-        job.placed = !overlapping_ && leftScope_.contains(job.source) && rightScope_.contains(job.target);
+        job.placed = !overlapping_ && leftScope_.contains(job.nativeSource) && rightScope_.contains(job.nativeTarget);
         return job;
     }
 

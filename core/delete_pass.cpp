@@ -7,11 +7,11 @@
 
 #include "ansi_text.h"
 #include "fs/find.h"
+#include "fs/held_folder.h"
 #include "fs/names.h"
-#include "held_folder.h"
+#include "fs/recycle_bin.h"
 #include "pass_roots.h"
 #include "paths.h"
-#include "recycle_bin.h"
 #include "row_reason.h"
 #include "user_texts.h"
 
@@ -123,10 +123,11 @@ bool emptyFolder(fs::HeldFolder& folder, std::stop_token stop) {
 struct Outcome {
     enum Kind { no, ok, recycle, covered } kind = no;
     std::string reason;
-    std::wstring cover;  // of a covered row: the folder it went with
+    std::wstring cover;       // of a covered row: the folder it went with
+    fs::NativePath recycled;  // of a recycled row: its path, looked at once the shell is done
 };
 
-Outcome refused(std::string reason) { return {Outcome::no, std::move(reason), {}}; }
+Outcome refused(std::string reason) { return {Outcome::no, std::move(reason), {}, {}}; }
 
 class DeletePass {
 public:
@@ -141,9 +142,10 @@ public:
         if (start == std::string::npos || !isFullyQualified(std::string_view(path).substr(start))) {
             return refused(kReasonDeleteOutsideRoot);
         }
-        std::optional<Components> parts = root_.componentsBelow(path);
+        fs::NativePath native(path);  // the row's path as the system takes it, made once
+        std::optional<Components> parts = root_.componentsBelow(native);
         if (!parts) return refused(kReasonDeleteOutsideRoot);
-        if (std::optional<std::wstring> cover = removedAbove(*parts)) return {Outcome::covered, {}, std::move(*cover)};
+        if (std::optional<std::wstring> cover = removedAbove(*parts)) return {Outcome::covered, {}, std::move(*cover), {}};
         fs::HeldFolder* folder = walk_.folder(*parts, parts->size() - 1);
         if (!folder) return refused(kReasonWayChanged);
         const std::wstring& name = parts->back();
@@ -157,46 +159,45 @@ public:
         std::wstring key = joined(*parts, parts->size());
         if (facts->attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
             // A link goes by itself or not at all; the shell might follow it.
-            if (folder->removeLink(name)) return {Outcome::ok, {}, {}};
+            if (folder->removeLink(name)) return {Outcome::ok, {}, {}, {}};
             return refused(kReasonLinkStays);
         }
         std::wstring extended = fs::childPath(*root_.extended(), key);
         if (to_ == DeleteTo::recycleBin && !walk_.caseTwinOnTheWay(*parts)) {
-            if (std::optional<std::wstring> shellPath = shellPathOf(extended)) {
+            if (std::optional<std::wstring> shellPath = fs::shellPathOf(extended)) {
                 recycled_.push_back(std::move(*shellPath));
                 if (isFolder) removed_.insert(key);
-                return {Outcome::recycle, {}, {}};
+                return {Outcome::recycle, {}, {}, std::move(native)};
             }
         }
         bool gone = isFolder ? removeFolder(*folder, name, key) : deleteFileIn(*folder, name);
         if (!gone) return refused(fillIn(kReasonNotRemoved, {lastErrorReason()}));
         if (isFolder) removed_.insert(key);
-        return {Outcome::ok, {}, {}};
+        return {Outcome::ok, {}, {}, {}};
     }
 
     // Hands the batch to the shell; afterwards each recycled row is settled by what went.
     void recycle() {
         if (recycled_.empty()) return;
         walk_.releaseAll();  // nothing of ours may hold what the shell moves
-        moveToRecycleBin(recycled_);
+        fs::moveToRecycleBin(recycled_);
     }
 
-    Outcome settle(const RowState& row, const Outcome& planned) {
+    Outcome settle(const Outcome& planned) {
         if (planned.kind == Outcome::covered) {
             // A row below a folder that went is settled by that folder, looked at once.
             auto [known, added] = coverGone_.try_emplace(planned.cover, true);
             if (added) known->second = isGone(fs::childPath(*root_.extended(), planned.cover));
-            if (known->second) return {Outcome::ok, {}, {}};
+            if (known->second) return {Outcome::ok, {}, {}, {}};
             return refused(kReasonNotRecycled);
         }
         if (planned.kind != Outcome::recycle) return planned;
-        std::optional<std::wstring> extended = fs::extendedPath(row.text);
-        if (extended && isGone(*extended)) return {Outcome::ok, {}, {}};
+        if (planned.recycled && isGone(planned.recycled)) return {Outcome::ok, {}, {}, {}};
         return refused(kReasonNotRecycled);
     }
 
 private:
-    static bool isGone(const std::wstring& extended) { return fs::attributesAt(extended) == INVALID_FILE_ATTRIBUTES; }
+    static bool isGone(const fs::NativePath& path) { return fs::attributesOf(path) == INVALID_FILE_ATTRIBUTES; }
 
     std::optional<std::wstring> removedAbove(const Components& parts) const {
         for (std::size_t count = 1; count < parts.size(); ++count) {
@@ -255,7 +256,7 @@ void deleteCheckedRows(PassContext& context, Side side, const std::string& closi
     std::vector<int> gone;
     std::size_t failed = 0;
     for (auto& [row, outcome] : planned) {
-        Outcome settled = pass.settle(rows[row], outcome);
+        Outcome settled = pass.settle(outcome);
         bool removed = settled.kind == Outcome::ok;
         results.push_back({row, removed ? kResultOk.str() : kResultNo.str(), removed ? std::string() : settled.reason});
         if (removed) gone.push_back(row);

@@ -19,7 +19,7 @@ std::optional<std::string> digestFile(const std::string& path, std::stop_token s
     for (;;) {
         if (stop.stop_requested()) return std::nullopt;
         DWORD got = 0;
-        if (!ReadFile(file.get(), buffer.data(), kChunk, &got, nullptr)) return std::nullopt;
+        if (!fs::readSome(file.get(), buffer.data(), kChunk, got)) return std::nullopt;
         if (got == 0) break;
         md5Update(context, buffer.data(), got);
         if (progress) progress->add(got);

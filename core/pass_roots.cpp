@@ -15,7 +15,7 @@ bool liesWithin(const std::string& inner, const fs::FileIdentity& outer) {
     if (!path) return false;
     std::size_t root = fs::extendedRootLength(*path);
     for (;;) {
-        if (fs::identityOfWide(*path) == outer) return true;
+        if (fs::identityOf(*path) == outer) return true;
         if (path->size() <= root) return false;
         std::size_t slash = path->rfind(L'\\');
         path->resize(slash + 1 <= root ? root : slash);
@@ -75,10 +75,10 @@ bool below(const std::wstring& path, const std::wstring& root) {
 RootScope::RootScope(std::string_view root)
     : root_(root.empty() ? std::nullopt : comparable(root)), extended_(root.empty() ? std::nullopt : fs::extendedPath(root)) {}
 
-std::optional<std::vector<std::wstring>> RootScope::componentsBelow(std::string_view path) const {
-    if (!root_) return std::nullopt;
-    std::optional<std::wstring> extended = fs::extendedPath(path);
-    if (!extended || !below(fs::foldedName(*extended), *root_)) return std::nullopt;
+std::optional<std::vector<std::wstring>> RootScope::componentsBelow(const fs::NativePath& path) const {
+    if (!root_ || !path) return std::nullopt;
+    const std::wstring* extended = &path.extended();
+    if (!below(fs::foldedName(*extended), *root_)) return std::nullopt;
     std::vector<std::wstring> parts;
     std::size_t start = root_->size() + (root_->back() == L'\\' ? 0 : 1);
     while (start < extended->size()) {
@@ -91,10 +91,8 @@ std::optional<std::vector<std::wstring>> RootScope::componentsBelow(std::string_
     return parts;
 }
 
-bool RootScope::contains(std::string_view path) const {
-    if (!root_) return false;
-    std::optional<std::wstring> p = comparable(path);
-    return p && below(*p, *root_);
+bool RootScope::contains(const fs::NativePath& path) const {
+    return root_ && path && below(fs::foldedName(path.extended()), *root_);
 }
 
 bool rootsOverlap(const PassRoot& a, const PassRoot& b) {

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fs/native_path.h"
 #include "path_cache.h"
 #include "user_texts.h"
 #include "window_services.h"
@@ -48,11 +49,11 @@ class RootScope {
 public:
     explicit RootScope(std::string_view root = {});
     // Whether the path lies strictly below the root; never for an empty or invalid root.
-    bool contains(std::string_view path) const;
+    bool contains(const fs::NativePath& path) const;
     // The path's components below the root, spelled as in the path (".", ".." and "/"
     // resolved); nothing when it does not lie strictly below the root. The root may be spelled
     // in any way that names it.
-    std::optional<std::vector<std::wstring>> componentsBelow(std::string_view path) const;
+    std::optional<std::vector<std::wstring>> componentsBelow(const fs::NativePath& path) const;
     // The root in its extended form, as spelled.
     const std::optional<std::wstring>& extended() const { return extended_; }
 

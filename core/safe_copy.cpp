@@ -17,7 +17,7 @@ constexpr DWORD kBlock = 1 << 20;
 constexpr DWORD kKeptAttributes =
     FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
 
-bool sameFile(const std::string& a, const std::string& b) {
+bool sameFile(const fs::NativePath& a, const fs::NativePath& b) {
     // Two different indexes are two files; only equal ones need the volumes compared too.
     std::optional<ULONGLONG> i = fs::fileIndexOf(a), j = fs::fileIndexOf(b);
     if (i && j && *i != *j) return false;
@@ -46,10 +46,9 @@ bool copyContent(HANDLE from, HANDLE to, std::stop_token stop) {
     for (;;) {
         if (stop.stop_requested()) return false;
         DWORD got = 0;
-        if (!ReadFile(from, buffer.data(), kBlock, &got, nullptr)) return false;
+        if (!fs::readSome(from, buffer.data(), kBlock, got)) return false;
         if (got == 0) return true;
-        DWORD put = 0;
-        if (!WriteFile(to, buffer.data(), got, &put, nullptr) || put != got) return false;
+        if (!fs::writeAll(to, buffer.data(), got)) return false;
     }
 }
 
@@ -61,7 +60,7 @@ bool sameTime(const FILETIME& a, const FILETIME& b) {
     return a.dwLowDateTime == b.dwLowDateTime && a.dwHighDateTime == b.dwHighDateTime;
 }
 
-std::atomic<TimeSetter> timeSetter{&SetFileTime};
+std::atomic<TimeSetter> timeSetter{&fs::setFileTimes};
 
 // The access time goes along: FAT through FUSE silently ignores a last-write time set alone.
 bool setTimes(HANDLE file, const TemporaryCopy& copy) {
@@ -72,25 +71,23 @@ bool setTimes(HANDLE file, const TemporaryCopy& copy) {
 // file gets the source's time back. What the volume then holds tells whether it keeps times
 // to two seconds, which Wine does not say of a FAT mount.
 void keepSourceTime(const TemporaryCopy& copy) {
-    FILETIME now;
-    if (GetFileTime(copy.file.get(), nullptr, nullptr, &now) && sameTime(now, copy.lastWrite)) return;
+    std::optional<FILETIME> now = fs::lastWriteOf(copy.file.get());
+    if (now && sameTime(*now, copy.lastWrite)) return;
     setTimes(copy.file.get(), copy);
-    FILETIME stored;
-    if (GetFileTime(copy.file.get(), nullptr, nullptr, &stored) && !sameTime(stored, copy.lastWrite)) {
-        noteStoredTime(copy.file.get(), copy.lastWrite, stored);
-    }
+    std::optional<FILETIME> stored = fs::lastWriteOf(copy.file.get());
+    if (stored && !sameTime(*stored, copy.lastWrite)) noteStoredTime(copy.file.get(), copy.lastWrite, *stored);
 }
 
 // The source's attributes, set where the copy lacks them: some volumes (FAT through FUSE)
 // refuse every change of attributes, and a new file already carries the archive mark.
 bool keepSourceAttributes(const TemporaryCopy& copy) {
-    FILE_BASIC_INFO basic{};
-    if (!GetFileInformationByHandleEx(copy.file.get(), FileBasicInfo, &basic, sizeof basic)) return false;
-    if ((basic.FileAttributes & kKeptAttributes) == copy.attributes) return true;
+    std::optional<FILE_BASIC_INFO> basic = fs::basicInfoOf(copy.file.get());
+    if (!basic) return false;
+    if ((basic->FileAttributes & kKeptAttributes) == copy.attributes) return true;
     FILE_BASIC_INFO change{};  // times left as they are
-    change.FileAttributes = (basic.FileAttributes & ~kKeptAttributes) | copy.attributes;
+    change.FileAttributes = (basic->FileAttributes & ~kKeptAttributes) | copy.attributes;
     if (change.FileAttributes == 0) change.FileAttributes = FILE_ATTRIBUTE_NORMAL;
-    return SetFileInformationByHandle(copy.file.get(), FileBasicInfo, &change, sizeof change) == TRUE;
+    return fs::setBasicInfo(copy.file.get(), change);
 }
 
 // A target of these attributes is never replaced: checked here because some systems (Wine as
@@ -110,7 +107,7 @@ void tell(std::string* why, std::string text) {
 
 TimeSetter replaceTimeSetter(TimeSetter setter) { return timeSetter.exchange(setter); }
 
-std::string replaceRefusal(const std::string& source, const std::string& target) {
+std::string replaceRefusal(const fs::NativePath& source, const fs::NativePath& target) {
     DWORD attributes = fs::attributesOf(target);
     if (attributes == INVALID_FILE_ATTRIBUTES) return {};
     std::string refusal = attributeRefusal(attributes);
@@ -118,14 +115,14 @@ std::string replaceRefusal(const std::string& source, const std::string& target)
     return refusal;
 }
 
-bool mayReplace(const std::string& source, const std::string& target) { return replaceRefusal(source, target).empty(); }
+bool mayReplace(const fs::NativePath& source, const fs::NativePath& target) { return replaceRefusal(source, target).empty(); }
 
 void dropTemporary(TemporaryCopy& copy) {
     if (copy.file) {
         // Through its own handle: its name may lead elsewhere by now.
         FILE_BASIC_INFO plain{};
         plain.FileAttributes = FILE_ATTRIBUTE_NORMAL;
-        SetFileInformationByHandle(copy.file.get(), FileBasicInfo, &plain, sizeof plain);
+        fs::setBasicInfo(copy.file.get(), plain);
         if (fs::markForDeletion(copy.file.get())) {
             copy.file.reset();
             return;
@@ -136,7 +133,7 @@ void dropTemporary(TemporaryCopy& copy) {
     fs::deleteFile(copy.path);
 }
 
-std::optional<TemporaryCopy> copyToTemporary(const std::string& source, const std::string& target,
+std::optional<TemporaryCopy> copyToTemporary(const fs::NativePath& source, const std::string& target,
                                              std::stop_token stop, TargetKnown known, HANDLE targetFolder,
                                              std::string* why) {
     // Looking up a name that does not exist reads its whole folder under Wine.
@@ -150,11 +147,12 @@ std::optional<TemporaryCopy> copyToTemporary(const std::string& source, const st
     FileHandle from = fs::openForReading(source);
     // The basic facts alone: the full record also asks for the volume's serial number, which
     // Wine fetches from another process for every file.
-    FILE_BASIC_INFO info;
-    if (!from || !GetFileInformationByHandleEx(from.get(), FileBasicInfo, &info, sizeof info)) {
+    std::optional<FILE_BASIC_INFO> basic = from ? fs::basicInfoOf(from.get()) : std::nullopt;
+    if (!basic) {
         tell(why, fillIn(kReasonSourceUnreadable, {lastErrorReason()}));
         return std::nullopt;
     }
+    const FILE_BASIC_INFO& info = *basic;
     if (info.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
         tell(why, kReasonBecameFolder);
         return std::nullopt;
@@ -170,7 +168,7 @@ std::optional<TemporaryCopy> copyToTemporary(const std::string& source, const st
     // The new content reaches the disk before it may take the target's name, so that even a
     // power cut leaves the old file or the whole new one.
     bool written = copyContent(from.get(), copy.file.get(), stop) && setTimes(copy.file.get(), copy) &&
-                   FlushFileBuffers(copy.file.get()) && keepSourceAttributes(copy);
+                   fs::flushToDisk(copy.file.get()) && keepSourceAttributes(copy);
     if (!written) {
         bool stopped = stop.stop_requested();
         tell(why, stopped ? kReasonCopyStopped.str() : fillIn(kReasonCopyFailed, {lastErrorReason()}));
@@ -185,11 +183,8 @@ namespace {
 // The target's attributes as its folder holds it now; INVALID_FILE_ATTRIBUTES when none.
 DWORD attributesInFolder(HANDLE folder, const std::wstring& name) {
     FileHandle entry = fs::openIn(folder, name, 0, 0x00200000 /* the entry itself, where it is a link */);
-    FILE_BASIC_INFO basic{};
-    if (!entry || !GetFileInformationByHandleEx(entry.get(), FileBasicInfo, &basic, sizeof basic)) {
-        return INVALID_FILE_ATTRIBUTES;
-    }
-    return basic.FileAttributes;
+    std::optional<FILE_BASIC_INFO> basic = entry ? fs::basicInfoOf(entry.get()) : std::nullopt;
+    return basic ? basic->FileAttributes : INVALID_FILE_ATTRIBUTES;
 }
 
 }  // namespace

@@ -24,28 +24,24 @@ constexpr std::size_t kListingBuffer = 64 * 1024;
 
 }  // namespace
 
-DWORD attributesOf(std::string_view path) {
-    std::optional<std::wstring> extended = extendedPath(path);
-    return extended ? attributesAt(*extended) : INVALID_FILE_ATTRIBUTES;
+DWORD attributesOf(const NativePath& path) {
+    return path ? GetFileAttributesW(path.c_str()) : INVALID_FILE_ATTRIBUTES;
 }
 
-DWORD attributesAt(const std::wstring& extended) { return GetFileAttributesW(extended.c_str()); }
-
-std::optional<FileFacts> lookUpFacts(std::string_view path) {
-    std::optional<std::wstring> extended = extendedPath(path);
+std::optional<FileFacts> lookUpFacts(const NativePath& path) {
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!extended || !GetFileAttributesExW(extended->c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+    if (!path || !GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
     return factsFrom(data);
 }
 
-bool isLink(std::string_view path) {
+bool isLink(const NativePath& path) {
     DWORD attributes = attributesOf(path);
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
-std::optional<std::string> nameOnDisk(std::string_view path) {
-    std::optional<std::wstring> extended = extendedPath(path);
-    if (!extended || extended->find_first_of(L"*?", kExtendedPrefix.size()) != std::wstring::npos) return std::nullopt;
+std::optional<std::string> nameOnDisk(const NativePath& path) {
+    const std::wstring* extended = &path.extended();
+    if (!path || extended->find_first_of(L"*?", kExtendedPrefix.size()) != std::wstring::npos) return std::nullopt;
     if (extended->back() == L'\\') return std::nullopt;  // a drive or share root has no name
     WIN32_FIND_DATAW data;
     FindHandle find(
@@ -58,40 +54,30 @@ std::optional<std::string> nameOnDisk(std::string_view path) {
     return toAnsi(data.cFileName);
 }
 
-std::vector<std::string> namesAnswering(std::string_view path) {
+std::vector<std::string> namesAnswering(const NativePath& path) {
     std::vector<std::string> names;
-    std::optional<std::wstring> extended = extendedPath(path);
-    if (!extended || extended->back() == L'\\') return names;
+    const std::wstring* extended = &path.extended();
+    if (!path || extended->back() == L'\\') return names;
     std::size_t slash = extended->rfind(L'\\');
     std::wstring wanted = foldedName(extended->substr(slash + 1));
     std::string name;
-    for (FolderListing listing(extended->substr(0, slash)); listing.next();) {
+    for (FolderListing listing(NativePath(extended->substr(0, slash))); listing.next();) {
         if (foldedName(listing.wideName()) != wanted) continue;
         names.push_back(listing.ansiName(name) ? name : std::string());
     }
     return names;
 }
 
-std::optional<FileIdentity> identityOfWide(const std::wstring& extended) {
-    FileHandle handle = openToIdentify(extended);
+std::optional<FileIdentity> identityOf(const NativePath& path) {
+    FileHandle handle = openToIdentify(path);
     BY_HANDLE_FILE_INFORMATION info;
     if (!handle || !GetFileInformationByHandle(handle.get(), &info)) return std::nullopt;
     return FileIdentity{info.dwVolumeSerialNumber, (ULONGLONG(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
 }
 
-std::optional<ULONGLONG> fileIndexOfWide(const std::wstring& extended) {
-    FileHandle handle = openToIdentify(extended);
+std::optional<ULONGLONG> fileIndexOf(const NativePath& path) {
+    FileHandle handle = openToIdentify(path);
     return handle ? indexOfHandle(handle.get()) : std::nullopt;
-}
-
-std::optional<ULONGLONG> fileIndexOf(std::string_view path) {
-    std::optional<std::wstring> extended = extendedPath(path);
-    return extended ? fileIndexOfWide(*extended) : std::nullopt;
-}
-
-std::optional<FileIdentity> identityOf(std::string_view path) {
-    std::optional<std::wstring> extended = extendedPath(path);
-    return extended ? identityOfWide(*extended) : std::nullopt;
 }
 
 std::optional<ULONGLONG> indexOfHandle(HANDLE entry) {
@@ -101,24 +87,25 @@ std::optional<ULONGLONG> indexOfHandle(HANDLE entry) {
     return ULONGLONG(info.IndexNumber.QuadPart);
 }
 
-FolderListing::FolderListing(std::string_view folder) {
-    std::optional<std::wstring> extended = extendedPath(folder);
-    if (extended) {
-        open(*extended);
-    } else {
-        failed_ = true;
-    }
+std::wstring fileSystemNameOf(HANDLE entry) {
+    wchar_t name[MAX_PATH + 1] = {};
+    if (!GetVolumeInformationByHandleW(entry, nullptr, 0, nullptr, nullptr, nullptr, name, MAX_PATH + 1)) return {};
+    return name;
 }
 
-FolderListing::FolderListing(const std::wstring& extendedFolder) { open(extendedFolder); }
+std::optional<DWORD> volumeSerialOf(HANDLE entry) {
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(entry, &info)) return std::nullopt;
+    return info.dwVolumeSerialNumber;
+}
 
-FolderListing::FolderListing(HANDLE folder) : folder_(folder) {}
-
-void FolderListing::open(const std::wstring& extendedFolder) {
-    owned_ = openFolderToList(extendedFolder);
+FolderListing::FolderListing(const NativePath& folder) {
+    if (folder) owned_ = openFolderToList(folder);
     folder_ = owned_.get();
     if (!owned_) failed_ = true;
 }
+
+FolderListing::FolderListing(HANDLE folder) : folder_(folder) {}
 
 bool FolderListing::fetch() {
     if (folder_ == INVALID_HANDLE_VALUE || folder_ == nullptr || failed_) return false;

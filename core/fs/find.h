@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fs/native_path.h"
 #include "win_handles.h"
 
 namespace fs {
@@ -23,23 +24,21 @@ struct FileFacts {
 
 // INVALID_FILE_ATTRIBUTES when the path cannot be looked up. A link is reported as the link
 // (reparse attribute), not as what it points to, whatever the trailing separator.
-DWORD attributesOf(std::string_view path);
-// The same for a path already in the extended form.
-DWORD attributesAt(const std::wstring& extended);
-std::optional<FileFacts> lookUpFacts(std::string_view path);
+DWORD attributesOf(const NativePath& path);
+std::optional<FileFacts> lookUpFacts(const NativePath& path);
 
 // Whether the path (without a trailing separator) is a link.
-bool isLink(std::string_view path);
+bool isLink(const NativePath& path);
 
 // The entry's own name as the folder holds it, when an entry answers to the path's last
 // component and its name can be written in the code page. On a file system that ignores
 // case this may differ from the path's spelling; the caller compares byte for byte.
-std::optional<std::string> nameOnDisk(std::string_view path);
+std::optional<std::string> nameOnDisk(const NativePath& path);
 
 // Every name in the path's folder that answers to its last component where names are
 // compared without regard to case (one, or on a system that tells case apart, several), as
 // the code page writes them; a name it cannot write is an empty text.
-std::vector<std::string> namesAnswering(std::string_view path);
+std::vector<std::string> namesAnswering(const NativePath& path);
 
 // Volume serial and file index: which physical entry a path leads to (links followed).
 struct FileIdentity {
@@ -48,21 +47,23 @@ struct FileIdentity {
     bool operator==(const FileIdentity&) const = default;
     auto operator<=>(const FileIdentity&) const = default;
 };
-std::optional<FileIdentity> identityOf(std::string_view path);
-std::optional<FileIdentity> identityOfWide(const std::wstring& extended);
+std::optional<FileIdentity> identityOf(const NativePath& path);
 // The file index alone (the index of identityOf): cheap where the volume's serial number is
 // not (under Wine that takes a round trip to another process).
-std::optional<ULONGLONG> fileIndexOf(std::string_view path);
-std::optional<ULONGLONG> fileIndexOfWide(const std::wstring& extended);
+std::optional<ULONGLONG> fileIndexOf(const NativePath& path);
 // The file system's number for an open entry (FileInternalInformation: no volume query).
 std::optional<ULONGLONG> indexOfHandle(HANDLE entry);
+
+// What the volume of an open entry tells: its file system's name (empty when it does not
+// say) and its serial number.
+std::wstring fileSystemNameOf(HANDLE entry);
+std::optional<DWORD> volumeSerialOf(HANDLE entry);
 
 // The entries of one folder, "." and ".." left out, in the order the file system gives them,
 // each with the number the file system knows it by. The folder is listed through one handle.
 class FolderListing {
 public:
-    explicit FolderListing(std::string_view folder);
-    explicit FolderListing(const std::wstring& extendedFolder);
+    explicit FolderListing(const NativePath& folder);
     // Lists through a folder handle the caller holds open (with FILE_LIST_DIRECTORY access).
     explicit FolderListing(HANDLE folder);
     FolderListing(const FolderListing&) = delete;
@@ -83,7 +84,6 @@ public:
     bool ansiName(std::string& name) const;
 
 private:
-    void open(const std::wstring& extendedFolder);
     bool fetch();
 
     FileHandle owned_;

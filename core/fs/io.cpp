@@ -39,28 +39,22 @@ FileHandle createIn(HANDLE folder, std::wstring_view name, ACCESS_MASK access, U
 
 }  // namespace
 
-FileHandle openForReading(std::string_view path) {
-    std::optional<std::wstring> extended = extendedPath(path);
-    if (!extended) return FileHandle();
-    return FileHandle(CreateFileW(extended->c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+FileHandle openForReading(const NativePath& path) {
+    if (!path) return FileHandle();
+    return FileHandle(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                   FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
 }
 
-FileHandle openToIdentify(const std::wstring& extended) {
-    return FileHandle(CreateFileW(extended.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+FileHandle openToIdentify(const NativePath& path) {
+    if (!path) return FileHandle();
+    return FileHandle(CreateFileW(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
                                   nullptr));
 }
 
-FileHandle openToIdentify(std::string_view path) {
-    std::optional<std::wstring> extended = extendedPath(path);
-    return extended ? openToIdentify(*extended) : FileHandle();
-}
-
-FileHandle createNewFileExactly(std::string_view path, DWORD access) {
-    std::optional<std::wstring> extended = extendedPath(path);
-    if (!extended) return FileHandle();
+FileHandle createNewFileExactly(const NativePath& path, DWORD access) {
+    if (!path) return FileHandle();
     // A whole native path needs no folder to create in.
-    return createNewFileIn(nullptr, ntPathOf(*extended), access);
+    return createNewFileIn(nullptr, ntPathOf(path.extended()), access);
 }
 
 FileHandle openIn(HANDLE folder, std::wstring_view name, ACCESS_MASK access, ULONG options) {
@@ -71,17 +65,15 @@ FileHandle createNewFileIn(HANDLE folder, std::wstring_view name, ACCESS_MASK ac
     return createIn(folder, name, access, FILE_CREATE, 0, FILE_NON_DIRECTORY_FILE | FILE_SEQUENTIAL_ONLY);
 }
 
-bool moveEntry(std::string_view from, std::string_view to, bool replace) {
-    std::optional<std::wstring> source = extendedPath(from), target = extendedPath(to);
+bool moveEntry(const NativePath& from, const NativePath& to, bool replace) {
     DWORD flags = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
-    return source && target && MoveFileExW(source->c_str(), target->c_str(), flags);
+    return from && to && MoveFileExW(from.c_str(), to.c_str(), flags);
 }
 
-bool renameOpenFile(HANDLE file, std::string_view to, bool replace) {
-    std::optional<std::wstring> target = extendedPath(to);
-    if (!target) return false;
+bool renameOpenFile(HANDLE file, const NativePath& to, bool replace) {
+    if (!to) return false;
     // A whole native path needs no folder to rename into.
-    return renameOpenFileIn(file, nullptr, ntPathOf(*target), replace);
+    return renameOpenFileIn(file, nullptr, ntPathOf(to.extended()), replace);
 }
 
 bool renameOpenFileIn(HANDLE file, HANDLE folder, std::wstring_view name, bool replace) {
@@ -104,14 +96,43 @@ bool renameOpenFileIn(HANDLE file, HANDLE folder, std::wstring_view name, bool r
     return status >= 0;
 }
 
-bool deleteFile(std::string_view path) {
-    std::optional<std::wstring> extended = extendedPath(path);
-    return extended && DeleteFileW(extended->c_str());
+bool readSome(HANDLE file, void* buffer, DWORD size, DWORD& got) {
+    got = 0;
+    return ReadFile(file, buffer, size, &got, nullptr) == TRUE;
 }
 
-bool setAttributes(std::string_view path, DWORD attributes) {
-    std::optional<std::wstring> extended = extendedPath(path);
-    return extended && SetFileAttributesW(extended->c_str(), attributes);
+bool writeAll(HANDLE file, const void* buffer, DWORD size) {
+    DWORD put = 0;
+    return WriteFile(file, buffer, size, &put, nullptr) && put == size;
+}
+
+bool flushToDisk(HANDLE file) { return FlushFileBuffers(file) == TRUE; }
+
+std::optional<FILE_BASIC_INFO> basicInfoOf(HANDLE entry) {
+    FILE_BASIC_INFO info{};
+    if (!GetFileInformationByHandleEx(entry, FileBasicInfo, &info, sizeof info)) return std::nullopt;
+    return info;
+}
+
+bool setBasicInfo(HANDLE entry, const FILE_BASIC_INFO& info) {
+    FILE_BASIC_INFO copy = info;  // the call takes a pointer to a changeable record
+    return SetFileInformationByHandle(entry, FileBasicInfo, &copy, sizeof copy) == TRUE;
+}
+
+std::optional<FILETIME> lastWriteOf(HANDLE file) {
+    FILETIME time;
+    if (!GetFileTime(file, nullptr, nullptr, &time)) return std::nullopt;
+    return time;
+}
+
+BOOL WINAPI setFileTimes(HANDLE file, const FILETIME* created, const FILETIME* accessed, const FILETIME* written) {
+    return SetFileTime(file, created, accessed, written);
+}
+
+bool deleteFile(const NativePath& path) { return path && DeleteFileW(path.c_str()); }
+
+bool setAttributes(const NativePath& path, DWORD attributes) {
+    return path && SetFileAttributesW(path.c_str(), attributes);
 }
 
 bool markForDeletion(HANDLE entry) {

@@ -1,4 +1,4 @@
-#include "recycle_bin.h"
+#include "fs/recycle_bin.h"
 
 #include <windows.h>
 #include <objbase.h>
@@ -10,6 +10,8 @@
 #include <string_view>
 
 #include "fs/names.h"
+
+namespace fs {
 
 namespace {
 
@@ -46,11 +48,11 @@ bool plainFormKeeps(std::wstring_view name) {
 }  // namespace
 
 std::optional<std::wstring> shellPathOf(const std::wstring& extended) {
-    std::optional<std::wstring> plain = fs::plainPathOf(extended);
+    std::optional<std::wstring> plain = plainPathOf(extended);
     if (!plain) return std::nullopt;
     // An extended share root always ends with its "\"; one without names no share.
-    fs::RootPrefix root = fs::rootPrefixOf(std::wstring_view(*plain));
-    if ((root.kind == fs::RootKind::share && !root.closed) || plain->size() >= MAX_PATH) return std::nullopt;
+    RootPrefix root = rootPrefixOf(std::wstring_view(*plain));
+    if ((root.kind == RootKind::share && !root.closed) || plain->size() >= MAX_PATH) return std::nullopt;
     for (std::size_t start = root.length; start < plain->size();) {
         std::size_t end = plain->find(L'\\', start);
         if (end == std::wstring::npos) end = plain->size();
@@ -72,3 +74,5 @@ void moveToRecycleBin(const std::vector<std::wstring>& shellPaths) {
     operation.fFlags = FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_NOERRORUI | FOF_SILENT;
     SHFileOperationW(&operation);
 }
+
+}  // namespace fs

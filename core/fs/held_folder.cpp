@@ -1,4 +1,4 @@
-#include "held_folder.h"
+#include "fs/held_folder.h"
 
 #include "fs/folders.h"
 #include "fs/io.h"
@@ -35,8 +35,8 @@ bool isEntryItself(HANDLE entry, std::wstring_view name) {
 
 }  // namespace
 
-std::optional<HeldFolder> HeldFolder::open(const std::wstring& extended, bool forDelete) {
-    FileHandle handle = openFolderToHold(extended, forDelete);
+std::optional<HeldFolder> HeldFolder::open(const NativePath& folder, bool forDelete) {
+    FileHandle handle = openFolderToHold(folder, forDelete);
     if (!handle) return std::nullopt;
     DWORD attributes = attributesOfHandle(handle.get());
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return std::nullopt;

@@ -19,7 +19,7 @@ class HeldFolder {
 public:
     // The folder at the path, as its text leads (links on the way followed: a root is the
     // folder the user named).
-    static std::optional<HeldFolder> open(const std::wstring& extended, bool forDelete = false);
+    static std::optional<HeldFolder> open(const NativePath& folder, bool forDelete = false);
 
     HANDLE handle() const { return handle_.get(); }
     ULONGLONG index() const { return index_; }
