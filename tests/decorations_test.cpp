@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "cell_colours.h"
-#include "two_trees.h"
 #include "commands.h"
 #include "compare_pass.h"
 #include "control_ids.h"
@@ -22,6 +21,7 @@
 #include "gui_support.h"
 #include "selection_menu.h"
 #include "temp_tree.h"
+#include "two_trees.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 #include <memory>
 #include <utility>
 
-#include "main_window.h"
 #include "busy_feedback.h"
 #include "compare_pass.h"
 #include "control_ids.h"
 #include "copy_pass.h"
 #include "delete_pass.h"
 #include "keyboard_focus.h"
+#include "main_window.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 // The commands of the top row: comparison and copy on worker threads, the deletes, clearing
 // and the digest switch.
 #include <functional>
-#include <optional>
 
-#include "main_window.h"
 #include "pass_context.h"
-#include "user_texts.h"
+#include "running_pass.h"
+
+class MainWindow;
 
 void startComparison(MainWindow& app);
 void startCopy(MainWindow& app);

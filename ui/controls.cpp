@@ -2,9 +2,9 @@
 
 #include <commctrl.h>
 
-#include "main_window.h"
 #include "control_ids.h"
 #include "dpi_scale.h"
+#include "main_window.h"
 #include "user_texts.h"
 
 namespace {

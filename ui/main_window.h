@@ -15,6 +15,7 @@
 #include "pass_progress.h"
 #include "path_cache.h"
 #include "result_list.h"
+#include "running_pass.h"
 #include "taskbar_progress.h"
 #include "threads.h"
 #include "user_texts.h"
@@ -25,9 +26,6 @@ inline constexpr int kWindowWidth = 981;  // pixels at 96 DPI, scaled to the sys
 inline constexpr int kWindowHeight = 362;
 
 class DropTargets;  // the two group boxes' drop targets
-
-// The pass a worker thread runs, if any.
-enum class RunningPass { none, comparison, copy, deletion };
 
 class MainWindow {
 public:

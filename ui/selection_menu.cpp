@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
-#include "main_window.h"
 #include "control_ids.h"
+#include "main_window.h"
 
 namespace {
 

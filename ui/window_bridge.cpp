@@ -1,8 +1,8 @@
 #include "window_bridge.h"
 
-#include "main_window.h"
 #include "cell_colours.h"
 #include "control_ids.h"
+#include "main_window.h"
 #include "ui_thread.h"
 
 namespace {
