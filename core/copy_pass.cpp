@@ -49,6 +49,13 @@ bool leftHoldsSpelling(const std::string& leftEntry, const std::string& name) {
     return fs::nameOnDisk(folderPart(leftEntry) + name) == name;
 }
 
+// Whether the folder's path still leads to the folder held open: a link put in its place, or
+// in the place of a folder above it, would carry a step taken by path outside the tree.
+bool pathLeadsTo(const std::string& folder, HANDLE held) {
+    std::optional<ULONGLONG> index = held ? fs::indexOfHandle(held) : std::nullopt;
+    return index && !fs::isLink(withoutTrailingBackslash(folder)) && fs::fileIndexOf(folder) == index;
+}
+
 // Makes the folders a target needs, component by component, each spelled below the right
 // root as the left spells it, and holds each open: files go into a folder through its handle,
 // so that a folder swapped for a link during the pass is never written through. Remembers
@@ -71,7 +78,13 @@ public:
             if (!made) why = fillIn(kReasonDriveMissing, {folder});
         } else if (ensure(folderPart(entry), leftRoot, rightRoot, why)) {
             bool belowRoot = folder.size() > rightRoot.size() && folder.starts_with(rightRoot);
-            made = belowRoot ? ensureSpelled(entry, leftRoot + entry.substr(rightRoot.size()), why) : ensurePlain(entry, why);
+            // Making or respelling goes by path: only while that path leads into the held folder.
+            if (belowRoot && !pathLeadsTo(folderPart(entry), handleOf(folderPart(entry)))) {
+                why = fillIn(kReasonThroughLink, {entry});
+            } else {
+                made = belowRoot ? ensureSpelled(entry, leftRoot + entry.substr(rightRoot.size()), why)
+                                 : ensurePlain(entry, why);
+            }
             if (made) {
                 handle = hold(entry, belowRoot ? handleOf(folderPart(entry)) : nullptr);
                 made = handle.valid();
@@ -382,7 +395,10 @@ private:
         } else {
             std::string other = folderPart(job.target) + *onDisk;
             placed = commitTemporary(copy, other, true, &why);
-            if (placed && !respell(other, job.target)) {
+            if (placed && !pathLeadsTo(folderPart(job.target), copy.folder)) {
+                placed = false;  // the respell goes by path, which now leads elsewhere
+                why = fillIn(kReasonThroughLink, {job.target});
+            } else if (placed && !respell(other, job.target)) {
                 placed = false;
                 why = fillIn(kReasonNotRespelled, {other, lastErrorReason()});
             }

@@ -120,6 +120,29 @@ bool emptyFolder(fs::HeldFolder& folder, std::stop_token stop) {
     return emptied;
 }
 
+// Whether the shell might reach outside the folder should it delete it itself (where it
+// cannot move it to the Recycle Bin, such as a volume without one): it walks by plain paths,
+// entering folder links and reading a name that holds "\" as a path. Also when a folder
+// below cannot be looked through.
+bool shellMightLeave(fs::HeldFolder& folder) {
+    const auto* listed = folder.entries();
+    if (!listed) return true;
+    for (const auto& [name, facts] : *listed) {
+        if (!fs::spellableName(name) || (facts.attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return true;
+        // A plain path to such a name reaches another entry, or none.
+        if (!fs::plainPathKeeps(name) || folder.hasCaseTwin(name)) return true;
+        if (!(facts.attributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
+        std::optional<fs::HeldFolder> sub = folder.openSub(name);
+        if (!sub || shellMightLeave(*sub)) return true;
+    }
+    return false;
+}
+
+bool shellMightLeave(fs::HeldFolder& parent, const std::wstring& name) {
+    std::optional<fs::HeldFolder> folder = parent.openSub(name);
+    return !folder || shellMightLeave(*folder);
+}
+
 struct Outcome {
     enum Kind { no, ok, recycle, covered } kind = no;
     std::string reason;
@@ -163,7 +186,8 @@ public:
             return refused(kReasonLinkStays);
         }
         std::wstring extended = fs::childPath(*root_.extended(), key);
-        if (to_ == DeleteTo::recycleBin && !walk_.caseTwinOnTheWay(*parts)) {
+        if (to_ == DeleteTo::recycleBin && !walk_.caseTwinOnTheWay(*parts) &&
+            !(isFolder && shellMightLeave(*folder, name))) {
             if (std::optional<std::wstring> shellPath = fs::shellPathOf(extended)) {
                 recycled_.push_back(std::move(*shellPath));
                 if (isFolder) removed_.insert(key);

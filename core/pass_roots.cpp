@@ -103,7 +103,13 @@ bool rootsOverlap(const PassRoot& a, const PassRoot& b) {
     if (!a.usable || !b.usable) return false;
     std::optional<fs::FileIdentity> first = fs::identityOf(a.text), second = fs::identityOf(b.text);
     if (!first || !second) return false;
-    return liesWithin(a.text, *second) || liesWithin(b.text, *first);
+    if (liesWithin(a.text, *second) || liesWithin(b.text, *first)) return true;
+    // Where each stands now, by exact names (on a system that tells case apart, Data and DATA
+    // are two folders): a root reached through a link may since have been moved, with the
+    // link following it, into the other tree, and its identity still be the one a comparison
+    // found apart.
+    std::optional<std::wstring> p = fs::standingPathOf(a.text), q = fs::standingPathOf(b.text);
+    return p && q && (*p == *q || below(*p, *q) || below(*q, *p));
 }
 
 namespace {

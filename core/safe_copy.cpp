@@ -178,17 +178,6 @@ std::optional<TemporaryCopy> copyToTemporary(const fs::NativePath& source, const
     return copy;
 }
 
-namespace {
-
-// The target's attributes as its folder holds it now; INVALID_FILE_ATTRIBUTES when none.
-DWORD attributesInFolder(HANDLE folder, const std::wstring& name) {
-    FileHandle entry = fs::openIn(folder, name, 0, 0x00200000 /* the entry itself, where it is a link */);
-    std::optional<FILE_BASIC_INFO> basic = entry ? fs::basicInfoOf(entry.get()) : std::nullopt;
-    return basic ? basic->FileAttributes : INVALID_FILE_ATTRIBUTES;
-}
-
-}  // namespace
-
 bool commitTemporary(TemporaryCopy& copy, const std::string& target, bool replace, std::string* why) {
     std::optional<std::wstring> name = copy.folder ? fs::toWide(namePart(target)) : std::optional<std::wstring>();
     if (copy.folder && !name) {
@@ -197,7 +186,7 @@ bool commitTemporary(TemporaryCopy& copy, const std::string& target, bool replac
     }
     // Without replace the rename itself refuses any entry standing there.
     DWORD attributes = !replace ? INVALID_FILE_ATTRIBUTES
-                       : copy.folder ? attributesInFolder(copy.folder, *name)
+                       : copy.folder ? fs::attributesIn(copy.folder, *name)
                                      : fs::attributesOf(target);
     std::string refusal = attributeRefusal(attributes);
     if (!refusal.empty()) {

@@ -96,7 +96,9 @@ TEST_F(Trees, RootsSharingAFolderThroughALinkADriveOrAShareAreRefused) {
     ASSERT_TRUE(makeFolderLink(withoutSeparator(inner), innerLink));
     std::string subLink = tree.path("link-to-sub");
     ASSERT_TRUE(makeFolderLink(withoutSeparator(inner) + "\\sub", subLink));
-    std::string drive = "q:", share = uniqueName("inner");
+    // A letter of its own per code page: both runs of this suite share one prefix and may
+    // run at once.
+    std::string drive = inUtf8() ? "p:" : "q:", share = uniqueName("inner");
     runHostCommand("ln -sfn '" + withoutSeparator(unixPathOf(inner)) + "/' '" + dosDevices() + drive + "'");
     runHostCommand("mkdir -p '" + dosDevices() + "unc/localhost' && ln -sfn '" + unixPathOf(inner) + "' '" +
                    dosDevices() + "unc/localhost/" + share + "'");
@@ -104,7 +106,7 @@ TEST_F(Trees, RootsSharingAFolderThroughALinkADriveOrAShareAreRefused) {
         std::string leftRoot, rightRoot;
     } cases[] = {
         {innerLink, outer},                   // a link to a folder of the right tree
-        {"Q:\\", outer},                      // a drive letter on it
+        {drive + "\\", outer},                 // a drive letter on it
         {"\\\\localhost\\" + share, outer},   // a share of it
         {inner, subLink},                     // the right root a link into the left tree
         {outer, "\\\\localhost\\" + share},   // the other way round

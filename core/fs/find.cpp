@@ -80,6 +80,18 @@ std::optional<ULONGLONG> fileIndexOf(const NativePath& path) {
     return handle ? indexOfHandle(handle.get()) : std::nullopt;
 }
 
+std::optional<std::wstring> standingPathOf(const NativePath& path) {
+    FileHandle entry = openToIdentify(path);
+    if (!entry) return std::nullopt;
+    DWORD size = GetFinalPathNameByHandleW(entry.get(), nullptr, 0, 0);
+    if (size == 0) return std::nullopt;
+    std::wstring standing(size, L'\0');
+    DWORD length = GetFinalPathNameByHandleW(entry.get(), standing.data(), size, 0);
+    if (length == 0 || length >= size) return std::nullopt;
+    standing.resize(length);
+    return standing;
+}
+
 std::optional<ULONGLONG> indexOfHandle(HANDLE entry) {
     IO_STATUS_BLOCK io{};
     FILE_INTERNAL_INFORMATION info{};

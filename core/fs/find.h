@@ -51,6 +51,9 @@ std::optional<FileIdentity> identityOf(const NativePath& path);
 // The file index alone (the index of identityOf): cheap where the volume's serial number is
 // not (under Wine that takes a round trip to another process).
 std::optional<ULONGLONG> fileIndexOf(const NativePath& path);
+// Where the entry stands now, as the system resolves its path (links, drive letters and
+// shares followed).
+std::optional<std::wstring> standingPathOf(const NativePath& path);
 // The file system's number for an open entry (FileInternalInformation: no volume query).
 std::optional<ULONGLONG> indexOfHandle(HANDLE entry);
 

@@ -1,5 +1,9 @@
 #include "fs/held_folder.h"
 
+#include <winternl.h>
+
+#include <vector>
+
 #include "fs/folders.h"
 #include "fs/io.h"
 #include "fs/names.h"
@@ -17,20 +21,47 @@ DWORD attributesOfHandle(HANDLE entry) {
     return info.FileAttributes;
 }
 
-// Whether the open entry is the one named, not what a link of that name leads to: where a
-// link to a file opens as the file (Wine), the file's own path ends in another name. The path
+// What an open entry is, in one call: its attributes, its number and the last name of the
+// path the system has for it. Where a link to a file opens as the file (Wine), that name is
+// the file's, not the link's.
+struct OpenEntryFacts {
+    DWORD attributes = INVALID_FILE_ATTRIBUTES;
+    ULONGLONG index = 0;
+    std::wstring lastName;
+    bool named = false;  // the system gave the name
+};
+
+OpenEntryFacts factsOfHandle(HANDLE entry) {
+    OpenEntryFacts facts;
+    thread_local std::vector<ULONGLONG> buffer(4096);  // 32 KiB, 8-byte aligned
+    IO_STATUS_BLOCK io{};
+    auto* all = reinterpret_cast<FILE_ALL_INFORMATION*>(buffer.data());
+    NTSTATUS status = NtQueryInformationFile(entry, &io, all, ULONG(buffer.size() * sizeof(ULONGLONG)), FileAllInformation);
+    if (status < 0 && status != NTSTATUS(0x80000005)) {  // a name too long still leaves the rest filled
+        facts.attributes = attributesOfHandle(entry);
+        facts.index = indexOfHandle(entry).value_or(0);
+        return facts;
+    }
+    facts.attributes = all->BasicInformation.FileAttributes;
+    facts.index = ULONGLONG(all->InternalInformation.IndexNumber.QuadPart);
+    if (status >= 0) {
+        std::wstring_view path(all->NameInformation.FileName, all->NameInformation.FileNameLength / sizeof(wchar_t));
+        std::size_t slash = path.rfind(L'\\');
+        facts.lastName = path.substr(slash == std::wstring_view::npos ? 0 : slash + 1);
+        facts.named = true;
+    }
+    return facts;
+}
+
+// Whether the open entry is the one named, not what a link of that name leads to. The name
 // the system gives back may drop dots and spaces ending a name, and its case.
-bool isEntryItself(HANDLE entry, std::wstring_view name) {
-    DWORD size = GetFinalPathNameByHandleW(entry, nullptr, 0, FILE_NAME_NORMALIZED);
-    if (size == 0) return true;  // the system cannot say: the other checks stand alone
-    std::wstring path(size, L'\0');
-    path.resize(GetFinalPathNameByHandleW(entry, path.data(), size, FILE_NAME_NORMALIZED));
-    std::size_t slash = path.rfind(L'\\');
+bool isEntryItself(const OpenEntryFacts& facts, std::wstring_view name) {
+    if (!facts.named) return true;  // the system cannot say: the other checks stand alone
     auto key = [](std::wstring_view text) {
         while (!text.empty() && (text.back() == L'.' || text.back() == L' ')) text.remove_suffix(1);
         return foldedName(text);
     };
-    return key(std::wstring_view(path).substr(slash == std::wstring::npos ? 0 : slash + 1)) == key(name);
+    return key(facts.lastName) == key(name);
 }
 
 }  // namespace
@@ -77,11 +108,12 @@ std::optional<HeldFolder> HeldFolder::openSub(std::wstring_view name, bool forDe
     if (!sub) return std::nullopt;
     // A link put in its place since the listing: the handle is the link (Windows) or leads to
     // another folder (Wine); either way it is not the folder listed.
-    DWORD attributes = attributesOfHandle(sub.get());
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return std::nullopt;
-    std::optional<ULONGLONG> index = indexOfHandle(sub.get());
-    if (!index || (listed->index != 0 && *index != listed->index)) return std::nullopt;
-    return HeldFolder(std::move(sub), *index);
+    OpenEntryFacts opened = factsOfHandle(sub.get());
+    if (opened.attributes == INVALID_FILE_ATTRIBUTES || (opened.attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        return std::nullopt;
+    }
+    if (opened.index == 0 || (listed->index != 0 && opened.index != listed->index)) return std::nullopt;
+    return HeldFolder(std::move(sub), opened.index);
 }
 
 bool HeldFolder::deleteFile(std::wstring_view name) {
@@ -89,15 +121,14 @@ bool HeldFolder::deleteFile(std::wstring_view name) {
     if (!listed || (listed->attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
     FileHandle file = openEntry(name, DELETE, FILE_NON_DIRECTORY_FILE | kOpenLinkItself);
     if (!file) return false;
-    std::optional<ULONGLONG> index = indexOfHandle(file.get());
-    if (!index || (listed->index != 0 && *index != listed->index)) return false;
-    if (!isEntryItself(file.get(), name)) {
+    OpenEntryFacts opened = factsOfHandle(file.get());
+    if (opened.index == 0 || (listed->index != 0 && opened.index != listed->index)) return false;
+    if (!isEntryItself(opened, name)) {
         SetLastError(ERROR_NOT_SUPPORTED);  // a link: deleting through it would take its target
         return false;
     }
     // A read-only file stays, as a plain delete leaves it (some systems would let it go).
-    DWORD attributes = attributesOfHandle(file.get());
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY)) {
+    if (opened.attributes == INVALID_FILE_ATTRIBUTES || (opened.attributes & FILE_ATTRIBUTE_READONLY)) {
         SetLastError(ERROR_ACCESS_DENIED);
         return false;
     }

@@ -18,16 +18,30 @@ constexpr ULONG kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 // \\?\UNC\...), which native calls take as it stands on every system.
 std::wstring ntPathOf(const std::wstring& extended) { return L"\\??\\" + extended.substr(kExtendedPrefix.size()); }
 
-// The one native create: the name is taken exactly, relative to folder when one is given.
+// A name as native calls take it: exactly, relative to folder when one is given.
+class ExactName {
+public:
+    ExactName(HANDLE folder, std::wstring_view name)
+        : text_(name), unicode_{USHORT(text_.size() * sizeof(wchar_t)), USHORT(text_.size() * sizeof(wchar_t)), text_.data()} {
+        InitializeObjectAttributes(&attributes_, &unicode_, 0, folder, nullptr);
+    }
+    ExactName(const ExactName&) = delete;
+    ExactName& operator=(const ExactName&) = delete;
+    OBJECT_ATTRIBUTES* attributes() { return &attributes_; }
+
+private:
+    std::wstring text_;
+    UNICODE_STRING unicode_;
+    OBJECT_ATTRIBUTES attributes_;
+};
+
+// The one native create.
 FileHandle createIn(HANDLE folder, std::wstring_view name, ACCESS_MASK access, ULONG disposition, ULONG share,
                     ULONG options) {
-    std::wstring text(name);
-    UNICODE_STRING unicode{USHORT(text.size() * sizeof(wchar_t)), USHORT(text.size() * sizeof(wchar_t)), text.data()};
-    OBJECT_ATTRIBUTES attributes;
-    InitializeObjectAttributes(&attributes, &unicode, 0, folder, nullptr);  // the exact name
+    ExactName exact(folder, name);
     IO_STATUS_BLOCK io{};
     HANDLE entry = nullptr;
-    NTSTATUS status = NtCreateFile(&entry, access | SYNCHRONIZE | FILE_READ_ATTRIBUTES, &attributes, &io, nullptr,
+    NTSTATUS status = NtCreateFile(&entry, access | SYNCHRONIZE | FILE_READ_ATTRIBUTES, exact.attributes(), &io, nullptr,
                                    FILE_ATTRIBUTE_NORMAL, share, disposition, options | FILE_SYNCHRONOUS_IO_NONALERT,
                                    nullptr, 0);
     if (status < 0) {
@@ -38,6 +52,9 @@ FileHandle createIn(HANDLE folder, std::wstring_view name, ACCESS_MASK access, U
 }
 
 }  // namespace
+
+// Not declared by every SDK's headers.
+extern "C" NTSTATUS NTAPI NtQueryAttributesFile(POBJECT_ATTRIBUTES attributes, PFILE_BASIC_INFORMATION information);
 
 FileHandle openForReading(const NativePath& path) {
     if (!path) return FileHandle();
@@ -59,6 +76,13 @@ FileHandle createNewFileExactly(const NativePath& path, DWORD access) {
 
 FileHandle openIn(HANDLE folder, std::wstring_view name, ACCESS_MASK access, ULONG options) {
     return createIn(folder, name, access, FILE_OPEN, kShareAll, options);
+}
+
+DWORD attributesIn(HANDLE folder, std::wstring_view name) {
+    ExactName exact(folder, name);
+    FILE_BASIC_INFORMATION basic{};
+    if (NtQueryAttributesFile(exact.attributes(), &basic) < 0) return INVALID_FILE_ATTRIBUTES;
+    return basic.FileAttributes;
 }
 
 FileHandle createNewFileIn(HANDLE folder, std::wstring_view name, ACCESS_MASK access) {

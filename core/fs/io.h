@@ -25,6 +25,9 @@ FileHandle openToIdentify(const NativePath& path);
 FileHandle createNewFileExactly(const NativePath& path, DWORD access);
 // An entry of the held folder by its exact name; opens follow the native call's options.
 FileHandle openIn(HANDLE folder, std::wstring_view name, ACCESS_MASK access, ULONG options);
+// The attributes of the entry name in the folder, looked up without opening it;
+// INVALID_FILE_ATTRIBUTES when there is none.
+DWORD attributesIn(HANDLE folder, std::wstring_view name);
 // A new file made under exactly this name in the folder, opened for access alone.
 FileHandle createNewFileIn(HANDLE folder, std::wstring_view name, ACCESS_MASK access);
 

@@ -41,11 +41,11 @@ private:
     bool initialised_;
 };
 
-bool plainFormKeeps(std::wstring_view name) {
+}  // namespace
+
+bool plainPathKeeps(std::wstring_view name) {
     return !name.empty() && name.back() != L'.' && name.back() != L' ' && !isDeviceName(name);
 }
-
-}  // namespace
 
 std::optional<std::wstring> shellPathOf(const std::wstring& extended) {
     std::optional<std::wstring> plain = plainPathOf(extended);
@@ -56,7 +56,7 @@ std::optional<std::wstring> shellPathOf(const std::wstring& extended) {
     for (std::size_t start = root.length; start < plain->size();) {
         std::size_t end = plain->find(L'\\', start);
         if (end == std::wstring::npos) end = plain->size();
-        if (!plainFormKeeps(std::wstring_view(*plain).substr(start, end - start))) return std::nullopt;
+        if (!plainPathKeeps(std::wstring_view(*plain).substr(start, end - start))) return std::nullopt;
         start = end + 1;
     }
     return plain;

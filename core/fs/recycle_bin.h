@@ -2,6 +2,7 @@
 // The shell's Recycle Bin: where a delete puts what it removes, so that a slip can be undone.
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace fs {
@@ -10,6 +11,10 @@ namespace fs {
 // entry: no more than MAX_PATH characters, and no component that plain paths change (a name
 // ending in a dot or a space) or take for a device (CON, NUL, COM1...). Nothing otherwise.
 std::optional<std::wstring> shellPathOf(const std::wstring& extended);
+
+// Whether a name stands for itself in a plain path: not ending in a dot or a space, and no
+// device name.
+bool plainPathKeeps(std::wstring_view name);
 
 // Moves the entries (plain paths from shellPathOf) to the Recycle Bin in one operation of the
 // shell, silently; a volume without one has them deleted. The caller looks at what went.
