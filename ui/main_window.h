@@ -70,9 +70,8 @@ public:
 
     std::optional<Side> menuTarget;  // the list the selection menu acts on
 
-    // The pass running on a worker thread, if any: while it runs, nothing else may change
-    // the lists or the caches.
-    Thread worker;
+    // The pass running on a worker thread (worker, below), if any: while it runs, nothing else
+    // may change the lists or the caches.
     RunningPass running = RunningPass::none;  // a deletion keeps the window disabled until it ends
     bool passRunning() const { return running != RunningPass::none; }
     std::string captionBeforePass;  // put back when a pass cannot run
@@ -83,6 +82,7 @@ public:
     // How far the running pass has come, and the taskbar button that shows it.
     PassProgress progress;
     TaskbarProgress taskbar;
+    Thread worker;  // last: joined before the parts it uses go
 
 private:
     static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
