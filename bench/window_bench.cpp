@@ -12,7 +12,6 @@
 #include <string>
 
 #include "bench_clock.h"
-#include "app_state.h"
 #include "main_window.h"
 #include "message_box_answer.h"
 #include "window_prober.h"
@@ -40,8 +39,8 @@ int main(int argc, char** argv) {
         if (!std::strcmp(argv[i], "--copy")) copy = true;
     }
     OleInitialize(nullptr);
-    auto app = std::make_unique<AppState>();
-    HWND window = createMainWindow(*app, GetModuleHandleA(nullptr), SW_SHOW);
+    auto app = std::make_unique<MainWindow>();
+    HWND window = app->create(GetModuleHandleA(nullptr), SW_SHOW);
     SetWindowTextA(app->controls.编辑框1, argv[1]);
     SetWindowTextA(app->controls.编辑框2, argv[2]);
 
@@ -51,7 +50,7 @@ int main(int argc, char** argv) {
     double start = nowSeconds();
     SendMessageA(app->controls.按钮1, BM_CLICK, 0, 0);
     MSG message;
-    while (app->passRunning() && GetMessageA(&message, nullptr, 0, 0) > 0) handleMessage(*app, message);
+    while (app->passRunning() && GetMessageA(&message, nullptr, 0, 0) > 0) app->handleMessage(message);
     double end = boxes.lastShownAt() > 0 ? secondsOf(boxes.lastShownAt()) : nowSeconds();
     std::printf("window=%.3f s rows=%d/%d slowest-answer=%.0f ms pings=%d\n", end - start, app->leftList.rowCount(),
                 app->rightList.rowCount(), prober.slowestMs(), prober.pings());
@@ -61,7 +60,7 @@ int main(int argc, char** argv) {
         prober.restart();
         start = nowSeconds();
         SendMessageA(app->controls.按钮2, BM_CLICK, 0, 0);
-        while (app->passRunning() && GetMessageA(&message, nullptr, 0, 0) > 0) handleMessage(*app, message);
+        while (app->passRunning() && GetMessageA(&message, nullptr, 0, 0) > 0) app->handleMessage(message);
         end = boxes.texts().size() > shown ? secondsOf(boxes.lastShownAt()) : nowSeconds();
         int ok = 0;
         for (int row = 0; row < app->leftList.rowCount(); ++row) ok += app->leftList.cellText(row, 1) == "ok";
@@ -73,10 +72,10 @@ int main(int argc, char** argv) {
 
     DWORD until = GetTickCount() + DWORD(hold) * 1000;
     while (hold > 0 && GetTickCount() < until) {
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) handleMessage(*app, message);
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) app->handleMessage(message);
         Sleep(10);
     }
     DestroyWindow(window);
-    finishAfterLoop(*app);
+    app->finishAfterLoop();
     return 0;
 }

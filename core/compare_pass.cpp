@@ -1,14 +1,16 @@
 #include "compare_pass.h"
 
 #include <memory>
-#include <thread>
 #include <unordered_set>
 
 #include "file_matching.h"
 #include "fresh_facts.h"
+#include "fs/find.h"
+#include "fs/names.h"
 #include "pass_roots.h"
 #include "paths.h"
 #include "scan.h"
+#include "threads.h"
 #include "volume_kind.h"
 
 namespace {
@@ -55,7 +57,7 @@ void walkSide(PassContext& context, SideState& state) {
         state.fresh = std::make_unique<FreshFacts>(cache.files);
         visitor = state.fresh->visitor();
     }
-    state.walk = std::make_unique<TreeWalk>(state.root.text, state.scan, std::move(visitor), context.abandoned);
+    state.walk = std::make_unique<TreeWalk>(state.root.text, state.scan, std::move(visitor), context.stop);
     state.walk->walkOwnFolders();
 }
 
@@ -80,7 +82,7 @@ void settleCache(PassContext& context, SideState& state) {
 // A side's folders below its root, folded as the file system compares names, so that a
 // folder spelled Sub on one side has its counterpart in sub on the other.
 std::wstring foldedBelowRoot(const std::string& folder, std::size_t rootLength) {
-    return foldedName(toWide(std::string_view(folder).substr(rootLength)).value_or(std::wstring()));
+    return fs::nameKey(std::string_view(folder).substr(rootLength));
 }
 
 void foldFolders(SideState& state) {
@@ -100,18 +102,18 @@ void foldFolders(SideState& state) {
 SideFiles describeSide(PassContext& context, SideState& state) {
     if (!state.root.usable) return describeFiles(kNoFiles, {}, 0);
     SideFiles files = describeFiles(state.cache->files, state.scan.facts, state.root.text.size());
-    files.stop = context.abandoned;
+    files.stop = context.stop;
     files.progress = context.progress;
     // Read from the times first: on most trees the first file's fraction of a second settles it.
     files.twoSecondTimes = timesShowTwoSeconds(state.scan.facts) || keepsTwoSecondTimes(state.root.text);
-    std::vector<FileFacts>().swap(state.scan.facts);
+    std::vector<fs::FileFacts>().swap(state.scan.facts);
     return files;
 }
 
 // What a side needs once its walk is whole, before the two are matched.
 void describeWalked(PassContext& context, SideState& state) {
     settleCache(context, state);
-    if (context.isAbandoned()) return;
+    if (context.stopRequested()) return;
     foldFolders(state);
     state.files = describeSide(context, state);
     if (state.side == Side::right) indexKeys(state.files);
@@ -121,7 +123,7 @@ void describeWalked(PassContext& context, SideState& state) {
 // thread that walks it: a side done early goes on while the other is still being walked.
 void walkAndDescribe(PassContext& context, SideState& state) {
     walkSide(context, state);
-    if (context.isAbandoned() || (state.walk && state.walk->hasLinks())) return;
+    if (context.stopRequested() || (state.walk && state.walk->hasLinks())) return;
     describeWalked(context, state);
 }
 
@@ -135,7 +137,7 @@ public:
     bool holds(const std::string& path) const {
         if (folders_.empty()) return false;
         if (folders_.contains(std::wstring())) return true;  // the other root itself
-        std::wstring below = foldedName(toWide(std::string_view(path).substr(rootLength_)).value_or(std::wstring()));
+        std::wstring below = fs::nameKey(std::string_view(path).substr(rootLength_));
         for (std::size_t slash = below.find(L'\\'); slash != std::wstring::npos; slash = below.find(L'\\', slash + 1)) {
             if (folders_.contains(below.substr(0, slash + 1))) return true;
         }
@@ -185,7 +187,7 @@ void refuseOverlap(PassContext& context) {
     // reaches the other side's own files.
     context.window.setTimerPeriod(PassTimer::compare, 0);
     context.window.setCaption(kPlainCaption);
-    if (!context.isAbandoned()) context.window.showMessage(kRootsOverlap);
+    if (!context.stopRequested()) context.window.showMessage(kRootsOverlap);
 }
 
 }  // namespace
@@ -204,10 +206,14 @@ void compareFolders(PassContext& context) {
     if (rootsOverlap(left.root, right.root)) return refuseOverlap(context);
 
     {  // the two trees are walked at the same time
-        std::jthread leftWalk([&] { walkAndDescribe(context, left); });
+        Thread leftWalk([&] { walkAndDescribe(context, left); });
+        if (!leftWalk.started()) {
+            context.threadFailed = true;
+            return;
+        }
         walkAndDescribe(context, right);
     }
-    if (context.isAbandoned()) return;
+    if (context.stopRequested()) return;
     // Roots that share a folder in a way their texts do not show (a link, a drive letter or a
     // share leading into the other tree) are known only now.
     if (left.walk && right.walk && left.walk->overlaps(*right.walk)) {
@@ -223,19 +229,23 @@ void compareFolders(PassContext& context) {
         side->walk->enterLinks((side == &left ? right : left).walk.get());
         describeWalked(context, *side);
     }
-    if (context.isAbandoned()) return;
+    if (context.stopRequested()) return;
 
     appendOneSided(context, left, right);
     appendOneSided(context, right, left);
-    if (context.isAbandoned()) return;
+    if (context.stopRequested()) return;
 
     MatchOutcome outcome = matchFiles(left.files, right.files, context.caches.md5Mode);
-    if (context.isAbandoned()) return;
+    if (outcome.threadFailed) {
+        context.threadFailed = true;
+        return;
+    }
+    if (context.stopRequested()) return;
     appendFiles(context, left, right, outcome.leftUnmatched);
     appendFiles(context, right, left, outcome.rightUnmatched);
 
     context.window.setTimerPeriod(PassTimer::compare, 0);
     context.window.setCaption(kPlainCaption);
-    if (context.isAbandoned()) return;
+    if (context.stopRequested()) return;
     context.window.showMessage(closingMessage(context, left, right));
 }

@@ -5,16 +5,20 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <thread>
+#include <stop_token>
 #include <unordered_map>
 
 #include "ansi_text.h"
-#include "file_system.h"
+#include "fs/find.h"
+#include "fs/folders.h"
+#include "fs/io.h"
+#include "fs/names.h"
 #include "pass_roots.h"
 #include "paths.h"
 #include "row_reason.h"
 #include "safe_copy.h"
 #include "slim_lock.h"
+#include "threads.h"
 #include "user_texts.h"
 
 namespace {
@@ -32,7 +36,7 @@ constexpr ULONGLONG kResultIntervalMs = 100;
 
 // Why a folder could not be made, error being the system's word on the attempt.
 std::string folderRefusal(const std::string& entry, DWORD error) {
-    DWORD attributes = attributesOf(entry);
+    DWORD attributes = fs::attributesOf(entry);
     if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
         return fillIn(kReasonFileWhereFolder, {entry});
     }
@@ -42,16 +46,16 @@ std::string folderRefusal(const std::string& entry, DWORD error) {
 // Whether the folder holding leftEntry has an entry spelled exactly name of its own: then an
 // entry of that spelling on the right is that entry's counterpart, not this one's.
 bool leftHoldsSpelling(const std::string& leftEntry, const std::string& name) {
-    return nameOnDisk(folderPart(leftEntry) + name) == name;
+    return fs::nameOnDisk(folderPart(leftEntry) + name) == name;
 }
 
 // Whether the folder's path still leads to the folder held open: a link put in its place, or
 // in the place of a folder above it, would carry a step taken by path outside the tree.
 // The right root itself may be a link or a mount point: the user named it so.
 bool pathLeadsTo(const std::string& folder, HANDLE held, const std::string& rightRoot) {
-    std::optional<ULONGLONG> index = held ? indexOfHandle(held) : std::nullopt;
+    std::optional<ULONGLONG> index = held ? fs::indexOfHandle(held) : std::nullopt;
     bool root = folder.size() <= rightRoot.size();
-    return index && (root || !isLink(withoutTrailingBackslash(folder))) && fileIndexOf(folder) == index;
+    return index && (root || !fs::isLink(withoutTrailingBackslash(folder))) && fs::fileIndexOf(folder) == index;
 }
 
 // Makes the folders a target needs, component by component, each spelled below the right
@@ -72,7 +76,7 @@ public:
         FileHandle handle;
         std::string entry = withoutTrailingBackslash(folder);
         if (folder.size() <= rootPartLength(folder)) {
-            made = folder.empty() || isExistingFolder(folder);  // a drive or share: nothing to make
+            made = folder.empty() || fs::isExistingFolder(folder);  // a drive or share: nothing to make
             if (!made) why = fillIn(kReasonDriveMissing, {folder});
         } else if (ensure(folderPart(entry), leftRoot, rightRoot, why)) {
             bool belowRoot = folder.size() > rightRoot.size() && folder.starts_with(rightRoot);
@@ -111,25 +115,22 @@ private:
     // as their texts lead), and takes it only when its path is no link and leads to the very
     // folder opened, at a moment after the open.
     static FileHandle hold(const std::string& entry, HANDLE parent) {
-        constexpr ACCESS_MASK access = FILE_LIST_DIRECTORY | FILE_TRAVERSE;
         FileHandle handle;
         if (parent) {
-            std::optional<std::wstring> name = toWide(namePart(entry));
-            if (name) handle = openIn(parent, *name, access, FILE_DIRECTORY_FILE);
+            std::optional<std::wstring> name = fs::toWide(namePart(entry));
+            if (name) handle = fs::openIn(parent, *name, fs::kFolderHoldAccess, FILE_DIRECTORY_FILE);
         } else {
-            handle = openFile(entry, access | SYNCHRONIZE | FILE_READ_ATTRIBUTES,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING,
-                              FILE_FLAG_BACKUP_SEMANTICS);
+            handle = fs::openFolderToHold(entry);
         }
         if (!handle || !parent) return handle;
-        std::optional<ULONGLONG> held = indexOfHandle(handle.get());
-        if (isLink(entry) || !held || fileIndexOf(entry) != held) return FileHandle();
+        std::optional<ULONGLONG> held = fs::indexOfHandle(handle.get());
+        if (fs::isLink(entry) || !held || fs::fileIndexOf(entry) != held) return FileHandle();
         return handle;
     }
 
     static bool ensurePlain(const std::string& entry, std::string& why) {
-        if (isExistingFolder(entry)) return true;
-        if (createFolder(entry) && isExistingFolder(entry)) return true;
+        if (fs::isExistingFolder(entry)) return true;
+        if (fs::createFolder(entry) && fs::isExistingFolder(entry)) return true;
         why = folderRefusal(entry, GetLastError());
         return false;
     }
@@ -139,34 +140,34 @@ private:
     // left folder of that spelling or another folder answers too. A link is never a folder
     // of the tree here: what lies behind it is outside the root.
     static bool ensureSpelled(const std::string& entry, const std::string& leftEntry, std::string& why) {
-        std::vector<std::string> answering = namesAnswering(entry);
+        std::vector<std::string> answering = fs::namesAnswering(entry);
         std::string name = namePart(entry);
         bool made = false;
         if (answering.empty()) {
             // No entry has the name in any spelling: one that answers all the same (a short
             // name of a long one) is another entry's, so the folder must be made here.
-            if (!createFolder(entry)) {
+            if (!fs::createFolder(entry)) {
                 why = folderRefusal(entry, GetLastError());
-            } else if (!(made = nameOnDisk(entry) == name)) {
+            } else if (!(made = fs::nameOnDisk(entry) == name)) {
                 why = fillIn(kReasonSpellingHeld, {entry});
             }
         } else if (std::find(answering.begin(), answering.end(), name) != answering.end()) {
             made = ensurePlain(entry, why);
         } else if (answering.size() > 1 || answering.front().empty() || leftHoldsSpelling(leftEntry, answering.front())) {
             // Those are other entries' counterparts; this one must stand beside them, if it can.
-            made = createFolder(entry) && nameOnDisk(entry) == name;
+            made = fs::createFolder(entry) && fs::nameOnDisk(entry) == name;
             if (!made) why = fillIn(kReasonSpellingHeld, {entry});
         } else {
             std::string other = folderPart(entry) + answering.front();
-            if (!isExistingFolder(other)) {
+            if (!fs::isExistingFolder(other)) {
                 why = fillIn(kReasonFileWhereFolder, {other});
-            } else if (isLink(other)) {
+            } else if (fs::isLink(other)) {
                 why = fillIn(kReasonThroughLink, {other});
-            } else if (!(made = respell(other, entry) && isExistingFolder(entry))) {
+            } else if (!(made = respell(other, entry) && fs::isExistingFolder(entry))) {
                 why = fillIn(kReasonNotRespelled, {other, lastErrorReason()});
             }
         }
-        if (made && isLink(entry)) {
+        if (made && fs::isLink(entry)) {
             why = fillIn(kReasonThroughLink, {entry});
             return false;
         }
@@ -207,23 +208,23 @@ public:
 private:
     using Names = std::unordered_map<std::wstring, std::vector<std::string>>;
 
-    static std::wstring keyOf(const std::string& name) { return foldedName(toWide(name).value_or(std::wstring())); }
+    static std::wstring keyOf(const std::string& name) { return fs::nameKey(name); }
 
     // Listed through the folder's handle where the pass holds one.
     Names& namesIn(const std::string& folder, HANDLE handle) {
         auto [at, added] = folders_.try_emplace(folder);
         if (!added) return at->second;
-        auto take = [&](FolderListing& listing) {
+        auto take = [&](fs::FolderListing& listing) {
             std::string name;
             while (listing.next()) {
-                at->second[foldedName(listing.wideName())].push_back(listing.ansiName(name) ? name : std::string());
+                at->second[fs::foldedName(listing.wideName())].push_back(listing.ansiName(name) ? name : std::string());
             }
         };
         if (handle) {
-            FolderListing listing(handle);
+            fs::FolderListing listing(handle);
             take(listing);
         } else {
-            FolderListing listing(folder);
+            fs::FolderListing listing(folder);
             take(listing);
         }
         return at->second;
@@ -236,6 +237,8 @@ private:
 // What one row asks for, with the roots as they read when it was planned.
 struct RowJob {
     std::string source, target;
+    // The same as the system takes them, made once for the row's every look and open.
+    fs::NativePath nativeSource, nativeTarget;
     std::string leftRoot, rightRoot;
     // Source and target each lie below their roots (".." and "/" resolved), and the roots lie
     // apart: otherwise the target is not the row's place in the right tree.
@@ -255,7 +258,7 @@ struct RowOutcome {
 class TargetLocks {
 public:
     SlimLock& of(const std::string& target) {
-        std::wstring folded = foldedName(toWide(target).value_or(std::wstring()));
+        std::wstring folded = fs::nameKey(target);
         return locks_[std::hash<std::wstring>{}(folded) % kStripes];
     }
 
@@ -268,14 +271,17 @@ private:
 // and replaces its target; the pass takes the outcomes in row order.
 class CopyWorkers {
 public:
-    explicit CopyWorkers(const std::atomic<bool>* stop) : stop_(stop) {
-        try {
-            for (unsigned i = 0; i < kCopiesInFlight; ++i) threads_.emplace_back([this] { run(); });
-        } catch (...) {
-            stopThreads();  // a thread that could not start: the others must not wait forever
-            throw;
+    explicit CopyWorkers(std::stop_token stop) : stop_(stop) {
+        for (unsigned i = 0; i < kCopiesInFlight; ++i) {
+            if (!threads_.emplace_back([this] { run(); }).started()) {
+                stopThreads();  // a thread that could not start: the others must not wait forever
+                return;
+            }
         }
     }
+
+    // Whether every worker started; the pass runs only then.
+    bool started() const { return !threads_.empty(); }
 
     ~CopyWorkers() {
         stopThreads();
@@ -300,7 +306,7 @@ private:
     void stopThreads() {
         {
             std::lock_guard lock(mutex_);
-            quitting_ = true;
+            quit_.request_stop();
         }
         jobWaiting_.notifyAll();
         threads_.clear();  // joins; a copy under way ends (early when stopping)
@@ -309,13 +315,13 @@ private:
     void run() {
         std::unique_lock lock(mutex_);
         for (;;) {
-            jobWaiting_.wait(lock, [&] { return quitting_ || next_ < jobs_.size(); });
-            if (quitting_) return;
+            jobWaiting_.wait(lock, [&] { return quit_.stop_requested() || next_ < jobs_.size(); });
+            if (quit_.stop_requested()) return;
             RowJob& job = *jobs_[next_++];
             lock.unlock();
             RowJob::Outcome outcome = RowJob::no;
             std::string why = kReasonCopyStopped;
-            if (!(stop_ && stop_->load(std::memory_order_relaxed))) outcome = perform(job, why);
+            if (!stop_.stop_requested()) outcome = perform(job, why);
             lock.lock();
             job.outcome = outcome;
             job.reason = std::move(why);
@@ -329,7 +335,7 @@ private:
         // kind, or gone, has nothing to copy.
         bool folderRow = endsWithBackslash(job.source);
         RowJob::Outcome failed = folderRow ? RowJob::keepText : RowJob::no;
-        DWORD attributes = attributesOf(job.source);
+        DWORD attributes = fs::attributesOf(job.nativeSource);
         if (attributes == INVALID_FILE_ATTRIBUTES) {
             DWORD error = GetLastError();
             bool gone = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
@@ -352,11 +358,11 @@ private:
             // The look opens the target, which a row of another case spelling may be
             // replacing at that moment: it takes its turn too.
             std::lock_guard turn(locks_.of(job.target));
-            why = replaceRefusal(job.source, job.target);
+            why = replaceRefusal(job.nativeSource, job.nativeTarget);
             if (!why.empty()) return RowJob::no;
             known = TargetKnown::replaceable;
         }
-        std::optional<TemporaryCopy> copy = copyToTemporary(job.source, job.target, stop_, known, folder, &why);
+        std::optional<TemporaryCopy> copy = copyToTemporary(job.nativeSource, job.target, stop_, known, folder, &why);
         if (!copy) return RowJob::no;
         std::lock_guard turn(locks_.of(job.target));
         return commit(job, *copy, why) ? RowJob::ok : RowJob::no;
@@ -386,7 +392,7 @@ private:
         } else if (*onDisk == name) {
             placed = commitTemporary(copy, job.target, true, &why);
         } else if (onDisk->empty() || leftHoldsSpelling(job.source, *onDisk)) {
-            placed = commitTemporary(copy, job.target, false, &why) && nameOnDisk(job.target) == name;
+            placed = commitTemporary(copy, job.target, false, &why) && fs::nameOnDisk(job.nativeTarget) == name;
             if (!placed) why = fillIn(kReasonSpellingHeld, {folderPart(job.target) + (onDisk->empty() ? name : *onDisk)});
         } else {
             std::string other = folderPart(job.target) + *onDisk;
@@ -403,23 +409,23 @@ private:
         return placed;
     }
 
-    const std::atomic<bool>* stop_;
+    std::stop_token stop_;
     SlimLock mutex_;
     // Workers wait for jobs, the pass for outcomes: each wakes one thread, not all nine.
     SlimCondition jobWaiting_, outcomeKnown_;
     std::vector<std::unique_ptr<RowJob>> jobs_;
     std::size_t next_ = 0;
-    bool quitting_ = false;
+    std::stop_source quit_;  // the workers' own end, once the pass has what it needs
     SlimLock foldersGuard_;
     TargetFolders folders_;
     TargetLocks locks_;
     TargetNames names_;
-    std::vector<std::jthread> threads_;  // last: joined before the rest goes
+    std::vector<Thread> threads_;  // last: joined before the rest goes
 };
 
 class CopyPass {
 public:
-    explicit CopyPass(PassContext& context) : context_(context), workers_(context.abandoned) {}
+    explicit CopyPass(PassContext& context) : context_(context), workers_(context.stop) {}
 
     void run() {
         std::vector<RowState> rows = context_.leftList.allRows();
@@ -427,7 +433,7 @@ public:
         if (context_.progress) context_.progress->begin(count);
         std::deque<std::size_t> inFlight;
         int nextToPlan = 0;
-        for (int row = 0; row < count && !context_.isAbandoned(); ++row) {
+        for (int row = 0; row < count && !context_.stopRequested(); ++row) {
             for (; nextToPlan < count && nextToPlan <= row + kRowsAhead; ++nextToPlan) {
                 inFlight.push_back(workers_.submit(plan(rows[nextToPlan].text)));
             }
@@ -442,6 +448,7 @@ public:
     }
 
     std::size_t failedRows() const { return failedRows_; }
+    bool started() const { return workers_.started(); }
 
 private:
     // The roots are read as they are when the row is planned, so that an edit made while the
@@ -452,16 +459,18 @@ private:
         job.leftRoot = rootFolderText(context_.window.rootText(Side::left));
         job.rightRoot = rootFolderText(context_.window.rootText(Side::right));
         job.target = swapRoot(source, job.leftRoot, job.rightRoot);
+        job.nativeSource = fs::NativePath(job.source);
+        job.nativeTarget = fs::NativePath(job.target);
         // Roots edited during the pass are checked again before any row goes there.
         if (job.leftRoot != checkedLeft_ || job.rightRoot != checkedRight_) {
             checkedLeft_ = job.leftRoot;
             checkedRight_ = job.rightRoot;
             overlapping_ = !rootsApart(context_.caches, passRootOf(job.leftRoot), passRootOf(job.rightRoot),
-                                       context_.abandoned);
+                                       context_.stop);
             leftScope_ = RootScope(job.leftRoot);
             rightScope_ = RootScope(job.rightRoot);
         }
-        job.placed = !overlapping_ && leftScope_.contains(job.source) && rightScope_.contains(job.target);
+        job.placed = !overlapping_ && leftScope_.contains(job.nativeSource) && rightScope_.contains(job.nativeTarget);
         return job;
     }
 
@@ -490,19 +499,23 @@ private:
 
 void copyLeftToRight(PassContext& context) {
     if (!rootsApart(context.caches, readPassRoot(context.window, Side::left), readPassRoot(context.window, Side::right),
-                    context.abandoned)) {
+                    context.stop)) {
         context.window.setTimerPeriod(PassTimer::copy, 0);
         context.window.setCaption(kPlainCaption);
-        if (!context.isAbandoned()) context.window.showMessage(kRootsOverlap);
+        if (!context.stopRequested()) context.window.showMessage(kRootsOverlap);
         return;
     }
     std::size_t failedRows = 0;
     {
         CopyPass pass(context);
+        if (!pass.started()) {
+            context.threadFailed = true;
+            return;
+        }
         pass.run();
         failedRows = pass.failedRows();
     }  // copies still under way finish or stop, and unused ones are removed
-    if (context.isAbandoned()) return;
+    if (context.stopRequested()) return;
     context.window.setTimerPeriod(PassTimer::copy, 0);
     context.caches.leftFiles.clear();
     context.caches.rightFiles.clear();

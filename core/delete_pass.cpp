@@ -6,13 +6,14 @@
 #include <vector>
 
 #include "ansi_text.h"
-#include "file_system.h"
-#include "held_folder.h"
+#include "fs/find.h"
+#include "fs/held_folder.h"
+#include "fs/names.h"
+#include "fs/recycle_bin.h"
 #include "pass_roots.h"
 #include "paths.h"
-#include "recycle_bin.h"
-#include "user_texts.h"
 #include "row_reason.h"
+#include "user_texts.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ std::wstring joined(const Components& parts, std::size_t count) {
     return path;
 }
 
-bool sameEntry(const SeenEntry& seen, const FileFacts& now, bool folder) {
+bool sameEntry(const SeenEntry& seen, const fs::FileFacts& now, bool folder) {
     if (!seen.known) return true;  // a row no comparison made: the other guards alone
     if (seen.folder != folder) return false;
     if (seen.index != 0 && now.index != 0 && seen.index != now.index) return false;
@@ -52,17 +53,17 @@ bool sameEntry(const SeenEntry& seen, const FileFacts& now, bool folder) {
 class TreeWalk {
 public:
     explicit TreeWalk(const std::optional<std::wstring>& root) {
-        if (root) root_ = HeldFolder::open(*root);
+        if (root) root_ = fs::HeldFolder::open(*root);
     }
 
     // The folder holding the row's entry: the first count components below the root.
-    HeldFolder* folder(const Components& parts, std::size_t count) {
+    fs::HeldFolder* folder(const Components& parts, std::size_t count) {
         if (count == 0) return root_ ? &*root_ : nullptr;
         std::wstring key = joined(parts, count);
         auto known = held_.find(key);
         if (known != held_.end()) return known->second ? &*known->second : nullptr;
-        std::optional<HeldFolder> opened;
-        if (HeldFolder* parent = folder(parts, count - 1)) opened = parent->openSub(parts[count - 1]);
+        std::optional<fs::HeldFolder> opened;
+        if (fs::HeldFolder* parent = folder(parts, count - 1)) opened = parent->openSub(parts[count - 1]);
         auto placed = held_.emplace(std::move(key), std::move(opened)).first;
         return placed->second ? &*placed->second : nullptr;
     }
@@ -71,7 +72,7 @@ public:
     // name in its folder only in case: the shell, which takes plain paths, might reach the other.
     bool caseTwinOnTheWay(const Components& parts) {
         for (std::size_t count = 0; count < parts.size(); ++count) {
-            HeldFolder* at = folder(parts, count);
+            fs::HeldFolder* at = folder(parts, count);
             if (!at || at->hasCaseTwin(parts[count])) return true;
         }
         return false;
@@ -91,26 +92,26 @@ public:
     }
 
 private:
-    std::optional<HeldFolder> root_;
-    std::map<std::wstring, std::optional<HeldFolder>> held_;
+    std::optional<fs::HeldFolder> root_;
+    std::map<std::wstring, std::optional<fs::HeldFolder>> held_;
 };
 
 // Empties a folder through its handle, each entry by its true name and only while it is the
 // entry listed; links inside are removed themselves, never entered. False when anything stays.
-bool emptyFolder(HeldFolder& folder, const std::atomic<bool>* stop) {
+bool emptyFolder(fs::HeldFolder& folder, std::stop_token stop) {
     const auto* listed = folder.entries();
     if (!listed) return false;
     bool emptied = true;
     for (const auto& [name, facts] : *listed) {
-        if (stop && stop->load(std::memory_order_relaxed)) return false;
-        if (!spellableName(name)) {
+        if (stop.stop_requested()) return false;
+        if (!fs::spellableName(name)) {
             // Opened by that name it would be another entry (x\y.txt, ..\z) or none: it
             // stays, and with it the folder.
             emptied = false;
         } else if (facts.attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
             emptied = folder.removeLink(name) && emptied;
         } else if (facts.attributes & FILE_ATTRIBUTE_DIRECTORY) {
-            std::optional<HeldFolder> sub = folder.openSub(name, true);
+            std::optional<fs::HeldFolder> sub = folder.openSub(name, true);
             emptied = sub && emptyFolder(*sub, stop) && sub->markForRemoval() && emptied;
         } else {
             emptied = folder.deleteFile(name) && emptied;
@@ -123,37 +124,38 @@ bool emptyFolder(HeldFolder& folder, const std::atomic<bool>* stop) {
 // cannot move it to the Recycle Bin, such as a volume without one): it walks by plain paths,
 // entering folder links and reading a name that holds "\" as a path. Also when a folder
 // below cannot be looked through.
-bool shellMightLeave(HeldFolder& folder, const std::atomic<bool>* stop) {
+bool shellMightLeave(fs::HeldFolder& folder, const std::stop_token& stop) {
     const auto* listed = folder.entries();
     if (!listed) return true;
     for (const auto& [name, facts] : *listed) {
-        if (stop && stop->load(std::memory_order_relaxed)) return true;
-        if (!spellableName(name) || (facts.attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return true;
+        if (stop.stop_requested()) return true;
+        if (!fs::spellableName(name) || (facts.attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return true;
         // A plain path to such a name reaches another entry, or none.
-        if (!plainPathKeeps(name) || folder.hasCaseTwin(name)) return true;
+        if (!fs::plainPathKeeps(name) || folder.hasCaseTwin(name)) return true;
         if (!(facts.attributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
-        std::optional<HeldFolder> sub = folder.openSub(name);
+        std::optional<fs::HeldFolder> sub = folder.openSub(name);
         if (!sub || shellMightLeave(*sub, stop)) return true;
     }
     return false;
 }
 
-bool shellMightLeave(HeldFolder& parent, const std::wstring& name, const std::atomic<bool>* stop) {
-    std::optional<HeldFolder> folder = parent.openSub(name);
+bool shellMightLeave(fs::HeldFolder& parent, const std::wstring& name, const std::stop_token& stop) {
+    std::optional<fs::HeldFolder> folder = parent.openSub(name);
     return !folder || shellMightLeave(*folder, stop);
 }
 
 struct Outcome {
     enum Kind { no, ok, recycle, covered } kind = no;
     std::string reason;
-    std::wstring cover;  // of a covered row: the folder it went with
+    std::wstring cover;       // of a covered row: the folder it went with
+    fs::NativePath recycled;  // of a recycled row: its path, looked at once the shell is done
 };
 
-Outcome refused(std::string reason) { return {Outcome::no, std::move(reason), {}}; }
+Outcome refused(std::string reason) { return {Outcome::no, std::move(reason), {}, {}}; }
 
 class DeletePass {
 public:
-    DeletePass(const std::string& rootText, DeleteTo to, const std::atomic<bool>* stop)
+    DeletePass(const std::string& rootText, DeleteTo to, std::stop_token stop)
         : root_(rootText), walk_(root_.extended()), to_(to), stop_(stop) {}
 
     Outcome plan(const RowState& row) {
@@ -164,13 +166,14 @@ public:
         if (start == std::string::npos || !isFullyQualified(std::string_view(path).substr(start))) {
             return refused(kReasonDeleteOutsideRoot);
         }
-        std::optional<Components> parts = root_.componentsBelow(path);
+        fs::NativePath native(path);  // the row's path as the system takes it, made once
+        std::optional<Components> parts = root_.componentsBelow(native);
         if (!parts) return refused(kReasonDeleteOutsideRoot);
-        if (std::optional<std::wstring> cover = removedAbove(*parts)) return {Outcome::covered, {}, std::move(*cover)};
-        HeldFolder* folder = walk_.folder(*parts, parts->size() - 1);
+        if (std::optional<std::wstring> cover = removedAbove(*parts)) return {Outcome::covered, {}, std::move(*cover), {}};
+        fs::HeldFolder* folder = walk_.folder(*parts, parts->size() - 1);
         if (!folder) return refused(kReasonWayChanged);
         const std::wstring& name = parts->back();
-        std::optional<FileFacts> facts = folder->entry(name);  // by its exact name only
+        std::optional<fs::FileFacts> facts = folder->entry(name);  // by its exact name only
         if (!facts) return refused(kReasonGone);
         bool isFolder = (facts->attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
         // A row is a folder's when it ends with "\"; a file row whose name now belongs to a
@@ -180,49 +183,48 @@ public:
         std::wstring key = joined(*parts, parts->size());
         if (facts->attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
             // A link goes by itself or not at all; the shell might follow it.
-            if (folder->removeLink(name)) return {Outcome::ok, {}, {}};
+            if (folder->removeLink(name)) return {Outcome::ok, {}, {}, {}};
             return refused(kReasonLinkStays);
         }
-        std::wstring extended = childPath(*root_.extended(), key);
+        std::wstring extended = fs::childPath(*root_.extended(), key);
         if (to_ == DeleteTo::recycleBin) {
             // The cheap looks first: the walk below a folder only where the shell could take it.
-            std::optional<std::wstring> shellPath = shellPathOf(extended);
+            std::optional<std::wstring> shellPath = fs::shellPathOf(extended);
             if (shellPath && !walk_.caseTwinOnTheWay(*parts) && !(isFolder && shellMightLeave(*folder, name, stop_))) {
                 recycled_.push_back(std::move(*shellPath));
                 if (isFolder) removed_.insert(key);
-                return {Outcome::recycle, {}, {}};
+                return {Outcome::recycle, {}, {}, std::move(native)};
             }
-            if (stop_ && stop_->load(std::memory_order_relaxed)) return refused(kReasonNotRemoved);
+            if (stop_.stop_requested()) return refused(kReasonCopyStopped);
         }
         bool gone = isFolder ? removeFolder(*folder, name, key) : deleteFileIn(*folder, name);
         if (!gone) return refused(fillIn(kReasonNotRemoved, {lastErrorReason()}));
         if (isFolder) removed_.insert(key);
-        return {Outcome::ok, {}, {}};
+        return {Outcome::ok, {}, {}, {}};
     }
 
     // Hands the batch to the shell; afterwards each recycled row is settled by what went.
     void recycle() {
         if (recycled_.empty()) return;
         walk_.releaseAll();  // nothing of ours may hold what the shell moves
-        moveToRecycleBin(recycled_);
+        fs::moveToRecycleBin(recycled_);
     }
 
-    Outcome settle(const RowState& row, const Outcome& planned) {
+    Outcome settle(const Outcome& planned) {
         if (planned.kind == Outcome::covered) {
             // A row below a folder that went is settled by that folder, looked at once.
             auto [known, added] = coverGone_.try_emplace(planned.cover, true);
-            if (added) known->second = isGone(childPath(*root_.extended(), planned.cover));
-            if (known->second) return {Outcome::ok, {}, {}};
+            if (added) known->second = isGone(fs::childPath(*root_.extended(), planned.cover));
+            if (known->second) return {Outcome::ok, {}, {}, {}};
             return refused(kReasonNotRecycled);
         }
         if (planned.kind != Outcome::recycle) return planned;
-        std::optional<std::wstring> extended = extendedPath(row.text);
-        if (extended && isGone(*extended)) return {Outcome::ok, {}, {}};
+        if (planned.recycled && isGone(planned.recycled)) return {Outcome::ok, {}, {}, {}};
         return refused(kReasonNotRecycled);
     }
 
 private:
-    static bool isGone(const std::wstring& extended) { return GetFileAttributesW(extended.c_str()) == INVALID_FILE_ATTRIBUTES; }
+    static bool isGone(const fs::NativePath& path) { return fs::attributesOf(path) == INVALID_FILE_ATTRIBUTES; }
 
     std::optional<std::wstring> removedAbove(const Components& parts) const {
         for (std::size_t count = 1; count < parts.size(); ++count) {
@@ -232,15 +234,15 @@ private:
         return std::nullopt;
     }
 
-    static bool deleteFileIn(HeldFolder& folder, const std::wstring& name) {
+    static bool deleteFileIn(fs::HeldFolder& folder, const std::wstring& name) {
         return folder.deleteFile(name) && !folder.stillHolds(name);
     }
 
-    bool removeFolder(HeldFolder& parent, const std::wstring& name, const std::wstring& key) {
+    bool removeFolder(fs::HeldFolder& parent, const std::wstring& name, const std::wstring& key) {
         walk_.release(key);
         bool marked = false;
         {
-            std::optional<HeldFolder> folder = parent.openSub(name, true);
+            std::optional<fs::HeldFolder> folder = parent.openSub(name, true);
             if (!folder) return false;
             bool emptied = emptyFolder(*folder, stop_);
             marked = emptied && folder->markForRemoval();
@@ -251,7 +253,7 @@ private:
     RootScope root_;
     TreeWalk walk_;
     DeleteTo to_;
-    const std::atomic<bool>* stop_;
+    std::stop_token stop_;
     std::set<std::wstring> removed_;  // folders gone (or handed to the shell) in this pass
     std::map<std::wstring, bool> coverGone_;
     std::vector<std::wstring> recycled_;
@@ -262,17 +264,17 @@ private:
 void deleteCheckedRows(PassContext& context, Side side, const std::string& closingMessage, DeleteTo to) {
     ResultList& list = context.list(side);
     PassRoot left = readPassRoot(context.window, Side::left), right = readPassRoot(context.window, Side::right);
-    if (!rootsApart(context.caches, left, right, context.abandoned)) {
+    if (!rootsApart(context.caches, left, right, context.stop)) {
         // Rows of trees that share folders might name one entry from both sides.
-        if (!context.isAbandoned()) context.window.showMessage(kRootsOverlap);
+        if (!context.stopRequested()) context.window.showMessage(kRootsOverlap);
         return;
     }
     std::vector<RowState> rows = list.allRows();
-    DeletePass pass((side == Side::left ? left : right).text, to, context.abandoned);
+    DeletePass pass((side == Side::left ? left : right).text, to, context.stop);
     std::vector<std::pair<int, Outcome>> planned;
     for (int row = 0; row < int(rows.size()); ++row) {
         if (rows[row].checked != 1) continue;
-        if (context.isAbandoned()) return;
+        if (context.stopRequested()) return;
         SetLastError(0);
         planned.emplace_back(row, pass.plan(rows[row]));
     }
@@ -281,7 +283,7 @@ void deleteCheckedRows(PassContext& context, Side side, const std::string& closi
     std::vector<int> gone;
     std::size_t failed = 0;
     for (auto& [row, outcome] : planned) {
-        Outcome settled = pass.settle(rows[row], outcome);
+        Outcome settled = pass.settle(outcome);
         bool removed = settled.kind == Outcome::ok;
         results.push_back({row, removed ? kResultOk.str() : kResultNo.str(), removed ? std::string() : settled.reason});
         if (removed) gone.push_back(row);
@@ -289,6 +291,6 @@ void deleteCheckedRows(PassContext& context, Side side, const std::string& closi
     }
     list.setResults(results);
     list.deleteRows(gone);
-    if (context.isAbandoned()) return;
+    if (context.stopRequested()) return;
     context.window.showMessage(withFailedRows(closingMessage, failed));
 }

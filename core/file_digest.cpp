@@ -4,22 +4,22 @@
 
 #include <vector>
 
-#include "file_system.h"
+#include "fs/io.h"
 #include "md5.h"
 #include "win_handles.h"
 
-std::optional<std::string> digestFile(const std::string& path, const std::atomic<bool>* stop, PassProgress* progress) {
+std::optional<std::string> digestFile(const std::string& path, std::stop_token stop, PassProgress* progress) {
     // Other readers are allowed, writers refused: a file being written is not digested half way.
-    FileHandle file(openFile(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN));
+    FileHandle file = fs::openForReading(path);
     if (!file) return std::nullopt;
 
     constexpr DWORD kChunk = 1 << 20;
     thread_local std::vector<unsigned char> buffer(kChunk);
     Md5Context context;
     for (;;) {
-        if (stop && stop->load(std::memory_order_relaxed)) return std::nullopt;
+        if (stop.stop_requested()) return std::nullopt;
         DWORD got = 0;
-        if (!ReadFile(file.get(), buffer.data(), kChunk, &got, nullptr)) return std::nullopt;
+        if (!fs::readSome(file.get(), buffer.data(), kChunk, got)) return std::nullopt;
         if (got == 0) break;
         md5Update(context, buffer.data(), got);
         if (progress) progress->add(got);

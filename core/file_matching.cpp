@@ -2,10 +2,11 @@
 
 #include <algorithm>
 
-#include <thread>
 #include <unordered_map>
 
 #include "file_digest.h"
+#include "fs/find.h"
+#include "threads.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ std::int64_t wholeSeconds(const FILETIME& time) {
     return std::int64_t((std::uint64_t(time.dwHighDateTime) << 32 | time.dwLowDateTime) / kTicksPerSecond);
 }
 
-void addEntry(SideFiles& side, std::uint32_t index, const FileFacts& facts) {
+void addEntry(SideFiles& side, std::uint32_t index, const fs::FileFacts& facts) {
     if (facts.attributes & FILE_ATTRIBUTE_DIRECTORY) return;
     std::uint64_t ticks = std::uint64_t(facts.lastWrite.dwHighDateTime) << 32 | facts.lastWrite.dwLowDateTime;
     side.entries.push_back({index, facts.size, wholeSeconds(facts.lastWrite), ticks, facts.index});
@@ -32,7 +33,7 @@ const std::string* digestOf(SideFiles& side, std::size_t i) {
         side.digestState.assign(side.entries.size(), kNotDigested);
         side.digests.resize(side.entries.size());
     }
-    if (side.stop && side.stop->load(std::memory_order_relaxed)) return nullptr;  // the outcome is not used
+    if (side.stop.stop_requested()) return nullptr;  // the outcome is not used
     if (side.digestState[i] == kNotDigested) {
         std::optional<std::string> digest = digestFile(side.pathOf(side.entries[i]), side.stop, side.progress);
         side.digestState[i] = digest ? kDigested : kUnreadable;
@@ -82,7 +83,7 @@ bool sameFacts(const FileEntry& a, const FileEntry& b, TimeRule times) {
 
 }  // namespace
 
-SideFiles describeFiles(const std::vector<std::string>& paths, const std::vector<FileFacts>& facts,
+SideFiles describeFiles(const std::vector<std::string>& paths, const std::vector<fs::FileFacts>& facts,
                         std::size_t rootLength) {
     SideFiles side;
     side.paths = &paths;
@@ -132,7 +133,12 @@ MatchOutcome matchFiles(SideFiles& left, SideFiles& right, const std::atomic<int
         // The right side from its end: while one side opens its many small files the other
         // digests its large ones, rather than both waiting on the system for opens at once.
         std::reverse(rightWanted.begin(), rightWanted.end());
-        std::jthread rightWorker([&] { digestAll(right, rightWanted); });
+        Thread rightWorker([&] { digestAll(right, rightWanted); });
+        if (!rightWorker.started()) {
+            MatchOutcome none;
+            none.threadFailed = true;
+            return none;
+        }
         digestAll(left, leftWanted);
     }
 

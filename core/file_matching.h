@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <stop_token>
 #include <unordered_map>
 #include <vector>
 
+#include "fs/find.h"
 #include "pass_progress.h"
 #include "path_cache.h"
 #include "result_list.h"
@@ -38,7 +40,7 @@ struct SideFiles {
     std::vector<std::string> digests;
     std::vector<std::uint8_t> digestState;
     // When set, digests end early (as unreadable) and the outcome is of no use.
-    const std::atomic<bool>* stop = nullptr;
+    std::stop_token stop = {};
     // Bytes digested count here, of all the digests the matching will take, when set.
     PassProgress* progress = nullptr;
     KeyIndex keys;  // the right side's, built by indexKeys (or by matchFiles when not yet)
@@ -49,7 +51,7 @@ struct SideFiles {
 // The entries of every cached path that is a file now, from facts read for the same paths,
 // index for index (by the scan or by factsAfresh); folders are skipped. Every path starts
 // with the root text, rootLength bytes long.
-SideFiles describeFiles(const std::vector<std::string>& paths, const std::vector<FileFacts>& facts,
+SideFiles describeFiles(const std::vector<std::string>& paths, const std::vector<fs::FileFacts>& facts,
                         std::size_t rootLength);
 
 // Indexes the side's entries by key; matching looks up the right side's this way, and a
@@ -62,6 +64,7 @@ ListedRow listedRow(const SideFiles& side, const FileEntry& entry);
 struct MatchOutcome {
     std::vector<ListedRow> leftUnmatched;   // left files, in left order
     std::vector<ListedRow> rightUnmatched;  // right files left over, in right order
+    bool threadFailed = false;              // the digests' second thread could not start: no outcome
 };
 
 // Each left file, in order, takes the first right file not yet taken with the same path below

@@ -1,4 +1,5 @@
 #include "fresh_facts.h"
+#include "fs/find.h"
 
 namespace {
 
@@ -7,8 +8,8 @@ bool isPathOf(const std::string& path, const std::string& folder, const std::str
            path.compare(folder.size(), name.size(), name) == 0;
 }
 
-FileFacts goneFacts() {
-    FileFacts gone;
+fs::FileFacts goneFacts() {
+    fs::FileFacts gone;
     gone.attributes = FILE_ATTRIBUTE_DIRECTORY;
     return gone;
 }
@@ -18,10 +19,10 @@ FileFacts goneFacts() {
 FreshFacts::FreshFacts(const std::vector<std::string>& paths) : paths_(paths), facts_(paths.size(), goneFacts()) {}
 
 FileVisitor FreshFacts::visitor() {
-    return [this](const std::string& folder, const std::string& name, const FileFacts& facts) { met(folder, name, facts); };
+    return [this](const std::string& folder, const std::string& name, const fs::FileFacts& facts) { met(folder, name, facts); };
 }
 
-void FreshFacts::met(const std::string& folder, const std::string& name, const FileFacts& facts) {
+void FreshFacts::met(const std::string& folder, const std::string& name, const fs::FileFacts& facts) {
     if (next_ < paths_.size() && isPathOf(paths_[next_], folder, name)) {
         facts_[next_++] = facts;
         return;

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "fs/find.h"
 #include "scan.h"
 
 // Facts for each cached path (index for index) as a walk meets it now. A path the walk does
@@ -18,13 +19,13 @@ public:
     explicit FreshFacts(const std::vector<std::string>& paths);
     // What the walk calls for each file it meets.
     FileVisitor visitor();
-    std::vector<FileFacts> take() { return std::move(facts_); }
+    std::vector<fs::FileFacts> take() { return std::move(facts_); }
 
 private:
-    void met(const std::string& folder, const std::string& name, const FileFacts& facts);
+    void met(const std::string& folder, const std::string& name, const fs::FileFacts& facts);
 
     const std::vector<std::string>& paths_;
-    std::vector<FileFacts> facts_;
+    std::vector<fs::FileFacts> facts_;
     // An unchanged tree lists its files in the order they were cached: each is then found at
     // the next place. Only where the order departs is an index of all paths built.
     std::size_t next_ = 0;

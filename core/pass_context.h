@@ -1,6 +1,6 @@
 #pragma once
 // Everything a pass works on: the window, its two lists and the shared caches.
-#include <atomic>
+#include <stop_token>
 
 #include "pass_progress.h"
 #include "path_cache.h"
@@ -12,11 +12,15 @@ struct PassContext {
     ResultList& leftList;
     ResultList& rightList;
     FolderCaches& caches;
-    // Set when the window is closing: a pass stops at its next safe point and shows nothing.
-    const std::atomic<bool>* abandoned = nullptr;
+    // Requested when the window is closing: a pass stops at its next safe point and shows
+    // nothing.
+    std::stop_token stop = {};
     // How far the pass has come, when someone shows it.
     PassProgress* progress = nullptr;
+    // Set by a pass that ended early because a thread it needed could not start; whoever ran
+    // the pass reports it.
+    bool threadFailed = false;
 
     ResultList& list(Side side) { return side == Side::left ? leftList : rightList; }
-    bool isAbandoned() const { return abandoned && abandoned->load(); }
+    bool stopRequested() const { return stop.stop_requested(); }
 };

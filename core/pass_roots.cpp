@@ -1,28 +1,21 @@
 #include "pass_roots.h"
 
 #include "ansi_text.h"
-#include "file_system.h"
+#include "fs/find.h"
+#include "fs/folders.h"
+#include "fs/names.h"
 #include "paths.h"
 #include "scan.h"
 
 namespace {
 
-// Characters of the drive or share part of an extended path, its final "\" included.
-std::size_t rootLength(const std::wstring& path) {
-    constexpr std::wstring_view unc = L"\\\\?\\UNC\\";
-    if (!path.starts_with(unc)) return std::min<std::size_t>(7, path.size());  // as in \\?\X:\x
-    std::size_t server = path.find(L'\\', unc.size());
-    std::size_t share = server == std::wstring::npos ? server : path.find(L'\\', server + 1);
-    return share == std::wstring::npos ? path.size() : share + 1;
-}
-
 // Whether inner is outer or lies somewhere below it.
-bool liesWithin(const std::string& inner, const FileIdentity& outer) {
-    std::optional<std::wstring> path = extendedPath(inner);
+bool liesWithin(const std::string& inner, const fs::FileIdentity& outer) {
+    std::optional<std::wstring> path = fs::extendedPath(inner);
     if (!path) return false;
-    std::size_t root = rootLength(*path);
+    std::size_t root = fs::extendedRootLength(*path);
     for (;;) {
-        if (identityOfWide(*path) == outer) return true;
+        if (fs::identityOf(*path) == outer) return true;
         if (path->size() <= root) return false;
         std::size_t slash = path->rfind(L'\\');
         path->resize(slash + 1 <= root ? root : slash);
@@ -36,14 +29,14 @@ namespace {
 // The path as the system's own path reading makes it (GetFullPathName); the text itself when
 // it cannot be read that way.
 std::string fullPathText(const std::string& text) {
-    std::optional<std::wstring> wide = toWide(text);
+    std::optional<std::wstring> wide = fs::toWide(text);
     if (!wide) return text;
     DWORD size = GetFullPathNameW(wide->c_str(), 0, nullptr, nullptr);
     if (size == 0) return text;
     std::wstring full(size, L'\0');
     full.resize(GetFullPathNameW(wide->c_str(), size, full.data(), nullptr));
     if (full.empty()) return text;
-    return toAnsi(full).value_or(text);
+    return fs::toAnsi(full).value_or(text);
 }
 
 }  // namespace
@@ -56,7 +49,7 @@ std::string rootFolderText(std::string_view text) {
 PassRoot passRootOf(std::string_view text) {
     PassRoot root;
     root.text = rootFolderText(text);
-    root.usable = isExistingFolder(root.text);
+    root.usable = fs::isExistingFolder(root.text);
     return root;
 }
 
@@ -67,8 +60,8 @@ namespace {
 // The folder a text names, as the file system compares names: ".", ".." and "/" resolved,
 // folded to capitals, no trailing separator but after a drive or share.
 std::optional<std::wstring> comparable(std::string_view path) {
-    std::optional<std::wstring> extended = extendedPath(path);
-    if (extended) *extended = foldedName(*extended);
+    std::optional<std::wstring> extended = fs::extendedPath(path);
+    if (extended) *extended = fs::foldedName(*extended);
     return extended;
 }
 
@@ -80,12 +73,12 @@ bool below(const std::wstring& path, const std::wstring& root) {
 }  // namespace
 
 RootScope::RootScope(std::string_view root)
-    : root_(root.empty() ? std::nullopt : comparable(root)), extended_(root.empty() ? std::nullopt : extendedPath(root)) {}
+    : root_(root.empty() ? std::nullopt : comparable(root)), extended_(root.empty() ? std::nullopt : fs::extendedPath(root)) {}
 
-std::optional<std::vector<std::wstring>> RootScope::componentsBelow(std::string_view path) const {
-    if (!root_) return std::nullopt;
-    std::optional<std::wstring> extended = extendedPath(path);
-    if (!extended || !below(foldedName(*extended), *root_)) return std::nullopt;
+std::optional<std::vector<std::wstring>> RootScope::componentsBelow(const fs::NativePath& path) const {
+    if (!root_ || !path) return std::nullopt;
+    const std::wstring* extended = &path.extended();
+    if (!below(fs::foldedName(*extended), *root_)) return std::nullopt;
     std::vector<std::wstring> parts;
     std::size_t start = root_->size() + (root_->back() == L'\\' ? 0 : 1);
     while (start < extended->size()) {
@@ -98,33 +91,9 @@ std::optional<std::vector<std::wstring>> RootScope::componentsBelow(std::string_
     return parts;
 }
 
-bool RootScope::contains(std::string_view path) const {
-    if (!root_) return false;
-    std::optional<std::wstring> p = comparable(path);
-    return p && below(*p, *root_);
+bool RootScope::contains(const fs::NativePath& path) const {
+    return root_ && path && below(fs::foldedName(path.extended()), *root_);
 }
-
-namespace {
-
-// Where the folder stands now, as the system resolves its path (links, drive letters and
-// shares followed): a root reached through a link may since have been moved, with the link
-// following it, into the other tree, and its identity still be the one a comparison found apart.
-std::optional<std::wstring> standingPath(const std::string& text) {
-    std::optional<std::wstring> extended = extendedPath(text);
-    if (!extended) return std::nullopt;
-    FileHandle folder(CreateFileW(extended->c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    if (!folder) return std::nullopt;
-    DWORD size = GetFinalPathNameByHandleW(folder.get(), nullptr, 0, 0);
-    if (size == 0) return std::nullopt;
-    std::wstring path(size, L'\0');
-    DWORD length = GetFinalPathNameByHandleW(folder.get(), path.data(), size, 0);
-    if (length == 0 || length >= size) return std::nullopt;
-    path.resize(length);
-    return path;
-}
-
-}  // namespace
 
 bool rootsOverlap(const PassRoot& a, const PassRoot& b) {
     if (a.text.empty() || b.text.empty()) return false;
@@ -132,11 +101,14 @@ bool rootsOverlap(const PassRoot& a, const PassRoot& b) {
     std::optional<std::wstring> x = comparable(a.text), y = comparable(b.text);
     if (x && y && (*x == *y || below(*x, *y) || below(*y, *x))) return true;
     if (!a.usable || !b.usable) return false;
-    std::optional<FileIdentity> first = identityOf(a.text), second = identityOf(b.text);
+    std::optional<fs::FileIdentity> first = fs::identityOf(a.text), second = fs::identityOf(b.text);
     if (!first || !second) return false;
     if (liesWithin(a.text, *second) || liesWithin(b.text, *first)) return true;
-    // Exact names: on a system that tells case apart, Data and DATA are two folders.
-    std::optional<std::wstring> p = standingPath(a.text), q = standingPath(b.text);
+    // Where each stands now, by exact names (on a system that tells case apart, Data and DATA
+    // are two folders): a root reached through a link may since have been moved, with the
+    // link following it, into the other tree, and its identity still be the one a comparison
+    // found apart.
+    std::optional<std::wstring> p = fs::standingPathOf(a.text), q = fs::standingPathOf(b.text);
     return p && q && (*p == *q || below(*p, *q) || below(*q, *p));
 }
 
@@ -144,7 +116,7 @@ namespace {
 
 std::optional<RootsApart> identitiesOf(const PassRoot& left, const PassRoot& right) {
     if (!left.usable || !right.usable) return std::nullopt;
-    std::optional<FileIdentity> a = identityOf(left.text), b = identityOf(right.text);
+    std::optional<fs::FileIdentity> a = fs::identityOf(left.text), b = fs::identityOf(right.text);
     if (!a || !b) return std::nullopt;
     return RootsApart{*a, *b};
 }
@@ -155,14 +127,14 @@ void rememberRootsApart(FolderCaches& caches, const PassRoot& left, const PassRo
     caches.rootsApart = identitiesOf(left, right);
 }
 
-bool rootsApart(FolderCaches& caches, const PassRoot& left, const PassRoot& right, const std::atomic<bool>* stop) {
+bool rootsApart(FolderCaches& caches, const PassRoot& left, const PassRoot& right, std::stop_token stop) {
     if (rootsOverlap(left, right)) return false;
     std::optional<RootsApart> now = identitiesOf(left, right);
     if (!now) return true;  // a root that does not exist yet holds no folder of the other
     const std::optional<RootsApart>& known = caches.rootsApart;
     if (known && known->left == now->left && known->right == now->right) return true;
     // Only the folders matter: each tree's own, as a comparison walks them first.
-    auto ignore = [](const std::string&, const std::string&, const FileFacts&) {};
+    auto ignore = [](const std::string&, const std::string&, const fs::FileFacts&) {};
     std::string leftText = left.text, rightText = right.text;
     TreeScan leftScan, rightScan;
     TreeWalk leftWalk(leftText, leftScan, ignore, stop), rightWalk(rightText, rightScan, ignore, stop);

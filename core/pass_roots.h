@@ -2,9 +2,11 @@
 // The root folders a pass works from, read from the edit boxes and brought to one form.
 #include <optional>
 #include <string>
+#include <stop_token>
 #include <string_view>
 #include <vector>
 
+#include "fs/native_path.h"
 #include "path_cache.h"
 #include "user_texts.h"
 #include "window_services.h"
@@ -37,7 +39,7 @@ bool rootsOverlap(const PassRoot& a, const PassRoot& b);
 // same two folders were walked apart before, a walk of both trees' folders. Roots found apart
 // are remembered in caches.
 bool rootsApart(FolderCaches& caches, const PassRoot& left, const PassRoot& right,
-                const std::atomic<bool>* stop = nullptr);
+                std::stop_token stop = {});
 // Remembers two roots a comparison has walked and found apart.
 void rememberRootsApart(FolderCaches& caches, const PassRoot& left, const PassRoot& right);
 
@@ -47,11 +49,11 @@ class RootScope {
 public:
     explicit RootScope(std::string_view root = {});
     // Whether the path lies strictly below the root; never for an empty or invalid root.
-    bool contains(std::string_view path) const;
+    bool contains(const fs::NativePath& path) const;
     // The path's components below the root, spelled as in the path (".", ".." and "/"
     // resolved); nothing when it does not lie strictly below the root. The root may be spelled
     // in any way that names it.
-    std::optional<std::vector<std::wstring>> componentsBelow(std::string_view path) const;
+    std::optional<std::vector<std::wstring>> componentsBelow(const fs::NativePath& path) const;
     // The root in its extended form, as spelled.
     const std::optional<std::wstring>& extended() const { return extended_; }
 

@@ -5,7 +5,7 @@ void PathCache::clear() {
     root.clear();
 }
 
-TreeScan PathCache::fill(std::string& rootText, const std::atomic<bool>* stop) {
+TreeScan PathCache::fill(std::string& rootText, std::stop_token stop) {
     TreeScan scan = scanTree(rootText, stop);
     if (scan.stopped) {
         clear();  // never keep half a tree

@@ -3,8 +3,10 @@
 #include <atomic>
 #include <optional>
 #include <string>
+#include <stop_token>
 #include <vector>
 
+#include "fs/find.h"
 #include "scan.h"
 
 struct PathCache {
@@ -16,13 +18,13 @@ struct PathCache {
     // Replaces the content by a scan of rootText (which the scan leaves ending with "\") and
     // hands back the rest of what the scan found; the files themselves move into the cache. A
     // scan told to stop leaves the cache empty.
-    TreeScan fill(std::string& rootText, const std::atomic<bool>* stop = nullptr);
+    TreeScan fill(std::string& rootText, std::stop_token stop = {});
 };
 
 // Two root folders found to share no folder by walking both trees, so that a later pass over
 // the same two need not walk them again.
 struct RootsApart {
-    FileIdentity left, right;
+    fs::FileIdentity left, right;
 };
 
 struct FolderCaches {

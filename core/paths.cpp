@@ -1,9 +1,7 @@
 #include "paths.h"
 
-#include <windows.h>
-
 #include "ansi_text.h"
-#include "file_system.h"
+#include "fs/names.h"
 
 std::string folderPart(std::string_view path) {
     std::size_t slash = findLastChar(path, '\\');
@@ -13,12 +11,6 @@ std::string folderPart(std::string_view path) {
 std::string namePart(std::string_view path) {
     std::size_t slash = findLastChar(path, '\\');
     return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
-}
-
-bool isExistingFolder(const std::string& path) {
-    if (path.empty()) return false;
-    DWORD attributes = attributesOf(path);
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 std::string swapRoot(std::string_view path, std::string_view fromRoot, std::string_view toRoot) {
@@ -39,11 +31,6 @@ std::string withTrailingBackslash(std::string text) {
 }
 
 std::size_t rootPartLength(std::string_view path) {
-    if (path.size() >= 3 && path[1] == ':' && path[2] == '\\') return 3;
-    if (path.starts_with("\\\\")) {
-        std::size_t server = path.find('\\', 2);
-        std::size_t share = server == std::string_view::npos ? server : path.find('\\', server + 1);
-        return share == std::string_view::npos ? path.size() : share + 1;
-    }
-    return path.starts_with("\\") ? 1 : 0;
+    fs::RootPrefix root = fs::rootPrefixOf(path);
+    return root.kind == fs::RootKind::driveRelative ? 0 : root.length;
 }

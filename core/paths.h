@@ -9,9 +9,6 @@ std::string folderPart(std::string_view path);
 // The file name: the whole text after the last "\".
 std::string namePart(std::string_view path);
 
-// Strict: the path names a folder that exists now. Empty texts are never folders.
-bool isExistingFolder(const std::string& path);
-
 // The path with its leading fromRoot, compared byte for byte, replaced by toRoot; a path that
 // does not begin with fromRoot comes back unchanged.
 std::string swapRoot(std::string_view path, std::string_view fromRoot, std::string_view toRoot);
@@ -23,5 +20,6 @@ std::string withTrailingBackslash(std::string text);
 std::string withoutTrailingBackslash(std::string text);
 
 // Bytes of the drive or share part a path starts with: 3 for "C:\", up to and including the
-// "\" after the share for "\\server\share\", 1 for a path rooted at "\", 0 for a relative one.
+// "\" after the share for "\\server\share\", 1 for a path rooted at "\", 0 for a relative one
+// (a drive-relative "C:x" included), as fs::rootPrefixOf reads every path.
 std::size_t rootPartLength(std::string_view path);

@@ -2,7 +2,9 @@
 
 #include <vector>
 
-#include "file_system.h"
+#include "fs/find.h"
+#include "fs/io.h"
+#include "fs/names.h"
 #include "paths.h"
 #include "row_reason.h"
 #include "user_texts.h"
@@ -15,11 +17,11 @@ constexpr DWORD kBlock = 1 << 20;
 constexpr DWORD kKeptAttributes =
     FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
 
-bool sameFile(const std::string& a, const std::string& b) {
+bool sameFile(const fs::NativePath& a, const fs::NativePath& b) {
     // Two different indexes are two files; only equal ones need the volumes compared too.
-    std::optional<ULONGLONG> i = fileIndexOf(a), j = fileIndexOf(b);
+    std::optional<ULONGLONG> i = fs::fileIndexOf(a), j = fs::fileIndexOf(b);
     if (i && j && *i != *j) return false;
-    std::optional<FileIdentity> x = identityOf(a), y = identityOf(b);
+    std::optional<fs::FileIdentity> x = fs::identityOf(a), y = fs::identityOf(b);
     return x && y && *x == *y;
 }
 
@@ -30,8 +32,8 @@ FileHandle createTemporaryBeside(const std::string& target, HANDLE folder, std::
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string suffix = temporaryCopyName(GetCurrentProcessId(), counter++);
         name = folderPart(target) + suffix;
-        FileHandle file = folder ? createNewFileIn(folder, toWide(suffix).value_or(std::wstring()), GENERIC_WRITE | DELETE)
-                                 : createNewFileExactly(name, GENERIC_WRITE | DELETE);
+        FileHandle file = folder ? fs::createNewFileIn(folder, fs::toWide(suffix).value_or(std::wstring()), GENERIC_WRITE | DELETE)
+                                 : fs::createNewFileExactly(name, GENERIC_WRITE | DELETE);
         if (file) return file;
         DWORD error = GetLastError();
         if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
@@ -39,15 +41,14 @@ FileHandle createTemporaryBeside(const std::string& target, HANDLE folder, std::
     return FileHandle();
 }
 
-bool copyContent(HANDLE from, HANDLE to, const std::atomic<bool>* stop) {
+bool copyContent(HANDLE from, HANDLE to, std::stop_token stop) {
     thread_local std::vector<char> buffer(kBlock);
     for (;;) {
-        if (stop && stop->load(std::memory_order_relaxed)) return false;
+        if (stop.stop_requested()) return false;
         DWORD got = 0;
-        if (!ReadFile(from, buffer.data(), kBlock, &got, nullptr)) return false;
+        if (!fs::readSome(from, buffer.data(), kBlock, got)) return false;
         if (got == 0) return true;
-        DWORD put = 0;
-        if (!WriteFile(to, buffer.data(), got, &put, nullptr) || put != got) return false;
+        if (!fs::writeAll(to, buffer.data(), got)) return false;
     }
 }
 
@@ -59,7 +60,7 @@ bool sameTime(const FILETIME& a, const FILETIME& b) {
     return a.dwLowDateTime == b.dwLowDateTime && a.dwHighDateTime == b.dwHighDateTime;
 }
 
-std::atomic<TimeSetter> timeSetter{&SetFileTime};
+std::atomic<TimeSetter> timeSetter{&fs::setFileTimes};
 
 // The access time goes along: FAT through FUSE silently ignores a last-write time set alone.
 bool setTimes(HANDLE file, const TemporaryCopy& copy) {
@@ -70,25 +71,23 @@ bool setTimes(HANDLE file, const TemporaryCopy& copy) {
 // file gets the source's time back. What the volume then holds tells whether it keeps times
 // to two seconds, which Wine does not say of a FAT mount.
 void keepSourceTime(const TemporaryCopy& copy) {
-    FILETIME now;
-    if (GetFileTime(copy.file.get(), nullptr, nullptr, &now) && sameTime(now, copy.lastWrite)) return;
+    std::optional<FILETIME> now = fs::lastWriteOf(copy.file.get());
+    if (now && sameTime(*now, copy.lastWrite)) return;
     setTimes(copy.file.get(), copy);
-    FILETIME stored;
-    if (GetFileTime(copy.file.get(), nullptr, nullptr, &stored) && !sameTime(stored, copy.lastWrite)) {
-        noteStoredTime(copy.file.get(), copy.lastWrite, stored);
-    }
+    std::optional<FILETIME> stored = fs::lastWriteOf(copy.file.get());
+    if (stored && !sameTime(*stored, copy.lastWrite)) noteStoredTime(copy.file.get(), copy.lastWrite, *stored);
 }
 
 // The source's attributes, set where the copy lacks them: some volumes (FAT through FUSE)
 // refuse every change of attributes, and a new file already carries the archive mark.
 bool keepSourceAttributes(const TemporaryCopy& copy) {
-    FILE_BASIC_INFO basic{};
-    if (!GetFileInformationByHandleEx(copy.file.get(), FileBasicInfo, &basic, sizeof basic)) return false;
-    if ((basic.FileAttributes & kKeptAttributes) == copy.attributes) return true;
+    std::optional<FILE_BASIC_INFO> basic = fs::basicInfoOf(copy.file.get());
+    if (!basic) return false;
+    if ((basic->FileAttributes & kKeptAttributes) == copy.attributes) return true;
     FILE_BASIC_INFO change{};  // times left as they are
-    change.FileAttributes = (basic.FileAttributes & ~kKeptAttributes) | copy.attributes;
+    change.FileAttributes = (basic->FileAttributes & ~kKeptAttributes) | copy.attributes;
     if (change.FileAttributes == 0) change.FileAttributes = FILE_ATTRIBUTE_NORMAL;
-    return SetFileInformationByHandle(copy.file.get(), FileBasicInfo, &change, sizeof change) == TRUE;
+    return fs::setBasicInfo(copy.file.get(), change);
 }
 
 // A target of these attributes is never replaced: checked here because some systems (Wine as
@@ -108,35 +107,34 @@ void tell(std::string* why, std::string text) {
 
 TimeSetter replaceTimeSetter(TimeSetter setter) { return timeSetter.exchange(setter); }
 
-std::string replaceRefusal(const std::string& source, const std::string& target) {
-    DWORD attributes = attributesOf(target);
+std::string replaceRefusal(const fs::NativePath& source, const fs::NativePath& target) {
+    DWORD attributes = fs::attributesOf(target);
     if (attributes == INVALID_FILE_ATTRIBUTES) return {};
     std::string refusal = attributeRefusal(attributes);
     if (refusal.empty() && sameFile(source, target)) refusal = kReasonTargetIsSource.str();
     return refusal;
 }
 
-bool mayReplace(const std::string& source, const std::string& target) { return replaceRefusal(source, target).empty(); }
+bool mayReplace(const fs::NativePath& source, const fs::NativePath& target) { return replaceRefusal(source, target).empty(); }
 
 void dropTemporary(TemporaryCopy& copy) {
     if (copy.file) {
         // Through its own handle: its name may lead elsewhere by now.
         FILE_BASIC_INFO plain{};
         plain.FileAttributes = FILE_ATTRIBUTE_NORMAL;
-        SetFileInformationByHandle(copy.file.get(), FileBasicInfo, &plain, sizeof plain);
-        FILE_DISPOSITION_INFO disposition{TRUE};
-        if (SetFileInformationByHandle(copy.file.get(), FileDispositionInfo, &disposition, sizeof disposition)) {
+        fs::setBasicInfo(copy.file.get(), plain);
+        if (fs::markForDeletion(copy.file.get())) {
             copy.file.reset();
             return;
         }
         copy.file.reset();
     }
-    setAttributes(copy.path, FILE_ATTRIBUTE_NORMAL);
-    deleteFile(copy.path);
+    fs::setAttributes(copy.path, FILE_ATTRIBUTE_NORMAL);
+    fs::deleteFile(copy.path);
 }
 
-std::optional<TemporaryCopy> copyToTemporary(const std::string& source, const std::string& target,
-                                             const std::atomic<bool>* stop, TargetKnown known, HANDLE targetFolder,
+std::optional<TemporaryCopy> copyToTemporary(const fs::NativePath& source, const std::string& target,
+                                             std::stop_token stop, TargetKnown known, HANDLE targetFolder,
                                              std::string* why) {
     // Looking up a name that does not exist reads its whole folder under Wine.
     if (known == TargetKnown::maybe) {
@@ -146,14 +144,15 @@ std::optional<TemporaryCopy> copyToTemporary(const std::string& source, const st
             return std::nullopt;
         }
     }
-    FileHandle from = openFile(source, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN);
+    FileHandle from = fs::openForReading(source);
     // The basic facts alone: the full record also asks for the volume's serial number, which
     // Wine fetches from another process for every file.
-    FILE_BASIC_INFO info;
-    if (!from || !GetFileInformationByHandleEx(from.get(), FileBasicInfo, &info, sizeof info)) {
+    std::optional<FILE_BASIC_INFO> basic = from ? fs::basicInfoOf(from.get()) : std::nullopt;
+    if (!basic) {
         tell(why, fillIn(kReasonSourceUnreadable, {lastErrorReason()}));
         return std::nullopt;
     }
+    const FILE_BASIC_INFO& info = *basic;
     if (info.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
         tell(why, kReasonBecameFolder);
         return std::nullopt;
@@ -169,9 +168,9 @@ std::optional<TemporaryCopy> copyToTemporary(const std::string& source, const st
     // The new content reaches the disk before it may take the target's name, so that even a
     // power cut leaves the old file or the whole new one.
     bool written = copyContent(from.get(), copy.file.get(), stop) && setTimes(copy.file.get(), copy) &&
-                   FlushFileBuffers(copy.file.get()) && keepSourceAttributes(copy);
+                   fs::flushToDisk(copy.file.get()) && keepSourceAttributes(copy);
     if (!written) {
-        bool stopped = stop && stop->load(std::memory_order_relaxed);
+        bool stopped = stop.stop_requested();
         tell(why, stopped ? kReasonCopyStopped.str() : fillIn(kReasonCopyFailed, {lastErrorReason()}));
         dropTemporary(copy);
         return std::nullopt;
@@ -180,23 +179,23 @@ std::optional<TemporaryCopy> copyToTemporary(const std::string& source, const st
 }
 
 bool commitTemporary(TemporaryCopy& copy, const std::string& target, bool replace, std::string* why) {
-    std::optional<std::wstring> name = copy.folder ? toWide(namePart(target)) : std::optional<std::wstring>();
+    std::optional<std::wstring> name = copy.folder ? fs::toWide(namePart(target)) : std::optional<std::wstring>();
     if (copy.folder && !name) {
         dropTemporary(copy);
         return false;
     }
     // Without replace the rename itself refuses any entry standing there.
     DWORD attributes = !replace ? INVALID_FILE_ATTRIBUTES
-                       : copy.folder ? attributesIn(copy.folder, *name)
-                                     : attributesOf(target);
+                       : copy.folder ? fs::attributesIn(copy.folder, *name)
+                                     : fs::attributesOf(target);
     std::string refusal = attributeRefusal(attributes);
     if (!refusal.empty()) {
         tell(why, std::move(refusal));
         dropTemporary(copy);  // the target became one that may not be replaced
         return false;
     }
-    bool renamed = copy.folder ? renameOpenFileIn(copy.file.get(), copy.folder, *name, replace)
-                               : renameOpenFile(copy.file.get(), target, replace);
+    bool renamed = copy.folder ? fs::renameOpenFileIn(copy.file.get(), copy.folder, *name, replace)
+                               : fs::renameOpenFile(copy.file.get(), target, replace);
     if (!renamed) {
         DWORD error = GetLastError();
         bool arrived = !replace && (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS);
@@ -224,12 +223,12 @@ bool respell(const std::string& from, const std::string& to) {
     std::string between;
     for (int attempt = 0;; ++attempt) {
         between = folderPart(from) + suffix;
-        if (moveEntry(from, between, false)) break;
+        if (fs::moveEntry(from, between, false)) break;
         DWORD error = GetLastError();
         if (attempt >= 64 || (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS)) return false;
         wsprintfA(suffix, "~vlc%lx-r%x", GetCurrentProcessId(), counter++);
     }
-    if (moveEntry(between, to, false)) return nameOnDisk(to) == namePart(to);
-    moveEntry(between, from, false);  // back where it was
+    if (fs::moveEntry(between, to, false)) return fs::nameOnDisk(to) == namePart(to);
+    fs::moveEntry(between, from, false);  // back where it was
     return false;
 }

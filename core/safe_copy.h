@@ -5,10 +5,11 @@
 // keeps the source's attributes, last-write and last-access times.
 #include <windows.h>
 
-#include <atomic>
+#include <stop_token>
 #include <optional>
 #include <string>
 
+#include "fs/native_path.h"
 #include "win_handles.h"
 
 // A copy made and flushed under a temporary name, still open: it is renamed through its own
@@ -34,16 +35,16 @@ enum class TargetKnown {
 // Whether a copy of source may take target's place: no entry there, or one that is neither
 // read-only, a folder nor the source itself. Looking opens the target, and an open file
 // cannot be replaced meanwhile.
-bool mayReplace(const std::string& source, const std::string& target);
+bool mayReplace(const fs::NativePath& source, const fs::NativePath& target);
 // The same, told as why not: empty when the copy may take the target's place.
-std::string replaceRefusal(const std::string& source, const std::string& target);
+std::string replaceRefusal(const fs::NativePath& source, const fs::NativePath& target);
 
 // The first half: the source copied to a temporary name no entry had, in the target's folder,
 // and flushed to disk. Nothing when the target may not be replaced (read-only, a folder, the
-// source itself), the copy fails, or stop is set (checked between blocks); no partial
+// source itself), the copy fails, or a stop is requested (checked between blocks); no partial
 // temporary file is left then, and why (when given) tells the reason.
-std::optional<TemporaryCopy> copyToTemporary(const std::string& source, const std::string& target,
-                                             const std::atomic<bool>* stop = nullptr,
+std::optional<TemporaryCopy> copyToTemporary(const fs::NativePath& source, const std::string& target,
+                                             std::stop_token stop = {},
                                              TargetKnown known = TargetKnown::maybe, HANDLE targetFolder = nullptr,
                                              std::string* why = nullptr);
 

@@ -3,6 +3,8 @@
 #include <optional>
 #include <utility>
 
+#include "fs/find.h"
+#include "fs/names.h"
 #include "paths.h"
 
 namespace {
@@ -27,9 +29,9 @@ bool normaliseFolderText(std::string& folder) {
 // list another folder.
 std::size_t countWithContent(const std::wstring& folder, std::wstring_view name, bool descend) {
     std::size_t count = 1;
-    std::optional<std::wstring> entry = descend ? pathReaching(folder, name) : std::nullopt;
+    std::optional<std::wstring> entry = descend ? fs::pathReaching(folder, name) : std::nullopt;
     if (!entry) return count;
-    FolderListing listing(*entry);
+    fs::FolderListing listing(*entry);
     while (listing.next()) count += countWithContent(*entry, listing.wideName(), listing.isFolder() && !listing.isLink());
     return count;
 }
@@ -37,7 +39,7 @@ std::size_t countWithContent(const std::wstring& folder, std::wstring_view name,
 }  // namespace
 
 struct TreeWalk::State {
-    State(std::string& root, TreeScan& scan, FileVisitor onFile, const std::atomic<bool>* stop)
+    State(std::string& root, TreeScan& scan, FileVisitor onFile, std::stop_token stop)
         : root(root), scan(scan), onFile(std::move(onFile)), stop(stop) {}
 
     struct Link {
@@ -48,25 +50,25 @@ struct TreeWalk::State {
     std::string& root;
     TreeScan& scan;
     FileVisitor onFile;
-    const std::atomic<bool>* stop;
+    std::stop_token stop;
     bool rootListed = false;
     std::vector<std::size_t> parents;  // of each folder: its folder's place, kAtRoot at the root
     std::vector<Link> links;           // noted by the first step, entered by the second
     std::unordered_set<ULONGLONG> indexes;  // of every folder walked, the root's too
     // Identities of the root and the folders, read only where a link asks for them.
-    std::vector<std::optional<std::optional<FileIdentity>>> identities;
-    std::optional<std::optional<FileIdentity>> rootIdentity;
+    std::vector<std::optional<std::optional<fs::FileIdentity>>> identities;
+    std::optional<std::optional<fs::FileIdentity>> rootIdentity;
 
     bool stopped() {
-        if (stop && stop->load(std::memory_order_relaxed)) scan.stopped = true;
+        if (stop.stop_requested()) scan.stopped = true;
         return scan.stopped;
     }
 
     const std::string& pathAt(std::size_t at) const { return at == kAtRoot ? root : scan.folders[at]; }
 
-    const std::optional<FileIdentity>& identityAt(std::size_t at) {
+    const std::optional<fs::FileIdentity>& identityAt(std::size_t at) {
         auto& cached = at == kAtRoot ? rootIdentity : identities[at];
-        if (!cached) cached = identityOf(pathAt(at));
+        if (!cached) cached = fs::identityOf(pathAt(at));
         return *cached;
     }
 
@@ -80,7 +82,7 @@ struct TreeWalk::State {
 
     // A folder link leading back into one of the folders holding it.
     bool leadsBackUp(const std::string& link, std::size_t parent) {
-        std::optional<FileIdentity> target = identityOf(link);
+        std::optional<fs::FileIdentity> target = fs::identityOf(link);
         if (!target) return false;  // cannot be opened, so it cannot be listed either
         for (std::size_t at = parent;; at = parents[at]) {
             if (identityAt(at) == target) return true;
@@ -92,11 +94,11 @@ struct TreeWalk::State {
     // belongs to the other tree (met below a link) is counted, never entered.
     void enumerate(std::size_t at, const TreeWalk* other) {
         const std::string folder = pathAt(at);  // a copy: the folders may grow meanwhile
-        FolderListing listing(folder);
+        fs::FolderListing listing(folder);
         std::string name;
         while (listing.next()) {
             if (!listing.ansiName(name)) {
-                std::optional<std::wstring> extended = extendedPath(folder);
+                std::optional<std::wstring> extended = fs::extendedPath(folder);
                 scan.leftOut += extended ? countWithContent(*extended, listing.wideName(),
                                                             listing.isFolder() && !listing.isLink())
                                          : 1;
@@ -130,7 +132,7 @@ struct TreeWalk::State {
     }
 };
 
-TreeWalk::TreeWalk(std::string& root, TreeScan& scan, FileVisitor onFile, const std::atomic<bool>* stop)
+TreeWalk::TreeWalk(std::string& root, TreeScan& scan, FileVisitor onFile, std::stop_token stop)
     : state_(std::make_unique<State>(root, scan, std::move(onFile), stop)) {}
 
 TreeWalk::~TreeWalk() = default;
@@ -146,7 +148,7 @@ void TreeWalk::walkOwnFolders() {
     scan.stopped = false;
     if (!normaliseFolderText(s.root)) return;
     s.rootListed = true;
-    scan.rootIndex = fileIndexOf(s.root).value_or(0);
+    scan.rootIndex = fs::fileIndexOf(s.root).value_or(0);
     if (scan.rootIndex != 0) s.indexes.insert(scan.rootIndex);
     s.enumerate(kAtRoot, nullptr);
     s.enumerateFrom(0, nullptr);
@@ -158,7 +160,7 @@ void TreeWalk::enterLinks(const TreeWalk* other) {
         if (s.stopped()) return;
         State::Link link = s.links[k];
         if (s.leadsBackUp(link.path, link.parent)) continue;
-        ULONGLONG index = fileIndexOf(link.path).value_or(0);
+        ULONGLONG index = fs::fileIndexOf(link.path).value_or(0);
         if (other && other->holdsFolder(index, link.path)) {
             ++s.scan.linksIntoOther;
             continue;
@@ -176,11 +178,11 @@ bool TreeWalk::holdsFolder(ULONGLONG index, const std::string& path) const {
     const State& s = *state_;
     if (index == 0 || !s.indexes.contains(index)) return false;
     // The number alone may be another volume's: the folder itself must be the same.
-    std::optional<FileIdentity> asked = identityOf(path);
+    std::optional<fs::FileIdentity> asked = fs::identityOf(path);
     if (!asked) return false;
-    if (s.scan.rootIndex == index && identityOf(s.root) == asked) return true;
+    if (s.scan.rootIndex == index && fs::identityOf(s.root) == asked) return true;
     for (std::size_t i = 0; i < s.scan.folders.size(); ++i) {
-        if (s.scan.folderIndexes[i] == index && identityOf(s.scan.folders[i]) == asked) return true;
+        if (s.scan.folderIndexes[i] == index && fs::identityOf(s.scan.folders[i]) == asked) return true;
     }
     return false;
 }
@@ -192,20 +194,20 @@ bool TreeWalk::overlaps(const TreeWalk& other) const {
     return other.holdsFolder(s.scan.rootIndex, s.root) || holdsFolder(o.scan.rootIndex, o.root);
 }
 
-void walkTree(std::string& root, TreeScan& scan, const FileVisitor& onFile, const std::atomic<bool>* stop) {
+void walkTree(std::string& root, TreeScan& scan, const FileVisitor& onFile, std::stop_token stop) {
     TreeWalk walk(root, scan, onFile, stop);
     walk.walkOwnFolders();
     walk.enterLinks();
 }
 
 FileVisitor collectInto(TreeScan& scan) {
-    return [&scan](const std::string& folder, const std::string& name, const FileFacts& facts) {
+    return [&scan](const std::string& folder, const std::string& name, const fs::FileFacts& facts) {
         scan.files.push_back(joined(folder, name));
         scan.facts.push_back(facts);
     };
 }
 
-TreeScan scanTree(std::string& root, const std::atomic<bool>* stop) {
+TreeScan scanTree(std::string& root, std::stop_token stop) {
     TreeScan scan;
     walkTree(root, scan, collectInto(scan), stop);
     return scan;

@@ -1,6 +1,6 @@
 #pragma once
 // Folder scanning: the files of a tree in a fixed order, and its folders breadth first.
-#include <atomic>
+#include <stop_token>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -8,7 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "file_system.h"
+#include "fs/find.h"
 
 // The scanners first make the caller's folder text end with "\" (an empty text is refused:
 // it stays empty and nothing is listed, rather than meaning the current drive's root).
@@ -19,7 +19,7 @@
 // What one walk of a tree found.
 struct TreeScan {
     std::vector<std::string> files;    // the root's own files, then each folder's in folder order
-    std::vector<FileFacts> facts;      // what the enumeration said of each file, index for index
+    std::vector<fs::FileFacts> facts;      // what the enumeration said of each file, index for index
     std::vector<std::string> folders;  // every folder below the root, breadth first, ending "\"
     std::vector<ULONGLONG> folderIndexes;  // the file system's number of each, index for index
     ULONGLONG rootIndex = 0;
@@ -30,7 +30,7 @@ struct TreeScan {
 };
 
 // Called with each file's folder, its name and its facts, in scan order.
-using FileVisitor = std::function<void(const std::string& folder, const std::string& name, const FileFacts& facts)>;
+using FileVisitor = std::function<void(const std::string& folder, const std::string& name, const fs::FileFacts& facts)>;
 
 // One walk of a tree, in two steps: first the tree's own folders, each enumerated once,
 // breadth first; then the folder links met on the way, which are entered only when they lead
@@ -38,7 +38,7 @@ using FileVisitor = std::function<void(const std::string& folder, const std::str
 // (counted instead); their folders follow the tree's own. Stop is checked between folders.
 class TreeWalk {
 public:
-    TreeWalk(std::string& root, TreeScan& scan, FileVisitor onFile, const std::atomic<bool>* stop = nullptr);
+    TreeWalk(std::string& root, TreeScan& scan, FileVisitor onFile, std::stop_token stop = {});
     ~TreeWalk();
     TreeWalk(const TreeWalk&) = delete;
     TreeWalk& operator=(const TreeWalk&) = delete;
@@ -60,10 +60,10 @@ private:
 };
 
 // Both steps, with no other tree.
-void walkTree(std::string& root, TreeScan& scan, const FileVisitor& onFile, const std::atomic<bool>* stop = nullptr);
+void walkTree(std::string& root, TreeScan& scan, const FileVisitor& onFile, std::stop_token stop = {});
 
 // Every file of the tree, with its facts and the tree's folders.
-TreeScan scanTree(std::string& root, const std::atomic<bool>* stop = nullptr);
+TreeScan scanTree(std::string& root, std::stop_token stop = {});
 
 // A visitor that appends each file's path and facts to the scan.
 FileVisitor collectInto(TreeScan& scan);

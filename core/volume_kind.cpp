@@ -6,6 +6,8 @@
 #include <mutex>
 #include <unordered_set>
 
+#include "fs/find.h"
+#include "fs/io.h"
 #include "slim_lock.h"
 
 namespace {
@@ -48,18 +50,14 @@ bool isFatFamily(std::wstring_view fileSystemName) {
 bool keepsTwoSecondTimes(const std::string& folder) {
     // Asked through a handle of the folder itself, so a volume mounted at a folder answers for
     // its own (asked by path, the folder would have to be a volume's root).
-    FileHandle handle = openFile(folder, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING,
-                                 FILE_FLAG_BACKUP_SEMANTICS);
+    FileHandle handle = fs::openToIdentify(folder);
     if (!handle) return false;
-    wchar_t name[MAX_PATH + 1] = {};
-    if (GetVolumeInformationByHandleW(handle.get(), nullptr, 0, nullptr, nullptr, nullptr, name, MAX_PATH + 1) &&
-        isFatFamily(name)) {
-        return true;
-    }
+    std::wstring name = fs::fileSystemNameOf(handle.get());
+    if (!name.empty() && isFatFamily(name)) return true;
     // Under Wine the volume query may fail outright (a FUSE mount), while the serial number
     // the handle reports is the one a copy learned the volume by.
-    BY_HANDLE_FILE_INFORMATION info;
-    return GetFileInformationByHandle(handle.get(), &info) && learnedTwoSeconds(info.dwVolumeSerialNumber);
+    std::optional<DWORD> serial = fs::volumeSerialOf(handle.get());
+    return serial && learnedTwoSeconds(*serial);
 }
 
 void noteStoredTime(HANDLE file, const FILETIME& set, const FILETIME& stored) {
@@ -67,17 +65,17 @@ void noteStoredTime(HANDLE file, const FILETIME& set, const FILETIME& stored) {
     std::uint64_t apart = wanted > kept ? wanted - kept : kept - wanted;
     // Within one second the stored time may be a whole-second volume's reading of the set one.
     if (!evenWholeSecond(kept) || apart < kTicksPerSecond || apart >= 2 * kTicksPerSecond) return;
-    BY_HANDLE_FILE_INFORMATION info;
-    if (!GetFileInformationByHandle(file, &info)) return;
+    std::optional<DWORD> serial = fs::volumeSerialOf(file);
+    if (!serial) return;
     LearnedVolumes& volumes = learned();
     std::lock_guard hold(volumes.lock);
-    volumes.serials.insert(info.dwVolumeSerialNumber);
+    volumes.serials.insert(*serial);
 }
 
-bool timesShowTwoSeconds(const std::vector<FileFacts>& facts) {
+bool timesShowTwoSeconds(const std::vector<fs::FileFacts>& facts) {
     // Distinct times, not files: a tree whose files all carry one time is one sample.
     std::unordered_set<std::uint64_t> seen;
-    for (const FileFacts& file : facts) {
+    for (const fs::FileFacts& file : facts) {
         if (file.attributes & FILE_ATTRIBUTE_DIRECTORY) continue;
         std::uint64_t ticks = ticksOf(file.lastWrite);
         if (!evenWholeSecond(ticks)) return false;

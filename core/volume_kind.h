@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "file_system.h"
+#include "fs/find.h"
 
 // Whether a file system of this name is of the FAT family (FAT, FAT12, FAT16, FAT32, exFAT,
 // vfat), in any case.
@@ -30,7 +30,7 @@ void noteStoredTime(HANDLE file, const FILETIME& set, const FILETIME& stored);
 // Whether listed times show a volume that keeps two seconds: every file's last-write time an
 // even second without a fraction, over enough distinct times (kTimesThatShowTwoSeconds) that
 // chance is ruled out. Facts of folders (and of files gone) are passed over.
-bool timesShowTwoSeconds(const std::vector<FileFacts>& facts);
+bool timesShowTwoSeconds(const std::vector<fs::FileFacts>& facts);
 inline constexpr std::size_t kTimesThatShowTwoSeconds = 24;
 
 // Forgets what was learned, as at the start of a run.

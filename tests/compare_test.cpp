@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "compare_pass.h"
-#include "file_matching.h"
 #include "file_digest.h"
-#include "file_system.h"
+#include "file_matching.h"
+#include "fs/find.h"
 #include "memory_window.h"
 #include "pass_roots.h"
 #include "paths.h"
@@ -383,7 +383,7 @@ TEST_F(Compare, IndexedMatchingGivesWhatAScanOfTheWorkingListGives) {
         std::string digest;
     };
     auto describe = [](const std::string& p) {
-        std::optional<FileFacts> facts = lookUpFacts(p);
+        std::optional<fs::FileFacts> facts = fs::lookUpFacts(p);
         Described d{p, folderPart(p), namePart(p), 0, 0, {}};
         if (!facts) return d;
         d.modified = (std::uint64_t(facts->lastWrite.dwHighDateTime) << 32 | facts->lastWrite.dwLowDateTime) / kSecond;
@@ -481,8 +481,8 @@ TEST(FatTimes, FilesMatchWhenFatCouldStoreTheirTimesAsOne) {
         std::vector<std::string> rightPaths{tree.file(folder + "R\\f.txt", c.rightContent)};
         setLastWrite(leftPaths[0], kTime + c.leftTime);
         setLastWrite(rightPaths[0], kTime + c.rightTime);
-        std::vector<FileFacts> leftFacts{lookUpFacts(leftPaths[0]).value()};
-        std::vector<FileFacts> rightFacts{lookUpFacts(rightPaths[0]).value()};
+        std::vector<fs::FileFacts> leftFacts{fs::lookUpFacts(leftPaths[0]).value()};
+        std::vector<fs::FileFacts> rightFacts{fs::lookUpFacts(rightPaths[0]).value()};
         SideFiles leftFiles = describeFiles(leftPaths, leftFacts, leftRoot.size());
         SideFiles rightFiles = describeFiles(rightPaths, rightFacts, rightRoot.size());
         leftFiles.twoSecondTimes = c.fatLeft;

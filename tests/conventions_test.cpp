@@ -97,7 +97,7 @@ TEST_F(Conventions, CopyRowsThatReadNoTellWhy) {
     tree.file("R\\newdir", "a file where the left has a folder");
     tree.file("L\\gone.txt", "g");
     tree.file("L\\turned.txt", "t");
-    AppState& app = gui.app();
+    MainWindow& app = gui.app();
     gui.compare();
     ASSERT_NE(rowOf(app.leftList, left + "newdir\\inside.txt"), -1);
     removeTree(left + "gone.txt");
@@ -135,7 +135,7 @@ TEST_F(Conventions, CopyRowsThatReadNoTellWhy) {
 // Passes where every row reads "ok" close with their message alone; a delete whose entry went
 // since the comparison gains the line, and its row the reason.
 TEST_F(Conventions, ClosingLineOnlyWhenSomeRowsReadNo) {
-    AppState& app = gui.app();
+    MainWindow& app = gui.app();
     gui.compare();
     gui.click(app.controls.按钮2);
     waitForPass();
@@ -164,7 +164,7 @@ TEST_F(Conventions, ClosingLineOnlyWhenSomeRowsReadNo) {
 // After a pass and its closing message the focus is back on the control that had it, be it
 // the button that started the pass (disabled meanwhile) or an edit box.
 TEST_F(Conventions, FocusReturnsAfterAPassAndItsMessage) {
-    AppState& app = gui.app();
+    MainWindow& app = gui.app();
     Controls& c = app.controls;
     gui.compare();
     struct Case {
@@ -195,7 +195,7 @@ TEST_F(Conventions, FocusReturnsAfterAPassAndItsMessage) {
 
 // Enter and Space on a focused push button press it; Enter in an edit box still breaks the line.
 TEST_F(Conventions, EnterOrSpaceOnAFocusedButtonPressesIt) {
-    AppState& app = gui.app();
+    MainWindow& app = gui.app();
     Controls& c = app.controls;
     for (WORD key : {WORD(VK_RETURN), WORD(VK_SPACE)}) {
         gui.compare();
@@ -245,7 +245,7 @@ private:
 // Shift+F10 and the context-menu key on a list open its selection menu below the focused row,
 // acting on that list.
 TEST_F(Conventions, KeyboardOpensTheListMenuAtTheFocusedRow) {
-    AppState& app = gui.app();
+    MainWindow& app = gui.app();
     Controls& c = app.controls;
     tree.file("R\\more1.txt", "1");
     tree.file("R\\more2.txt", "2");
@@ -284,7 +284,7 @@ TEST_F(Conventions, KeyboardOpensTheListMenuAtTheFocusedRow) {
 // counts its rows, a digest the bytes it reads.
 TEST_F(Conventions, PointerAndTaskbarDuringAPass) {
     for (int i = 0; i < 3000; ++i) tree.file("L\\many\\d" + std::to_string(i % 50) + "\\f" + std::to_string(i) + ".txt", "x");
-    AppState& app = gui.app();
+    MainWindow& app = gui.app();
     Controls& c = app.controls;
     HCURSOR busy = LoadCursorA(nullptr, IDC_APPSTARTING);
     auto pointerOver = [&](HWND control) {

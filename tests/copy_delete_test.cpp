@@ -12,12 +12,12 @@
 #include "compare_pass.h"
 #include "copy_over.h"
 #include "copy_pass.h"
-#include "safe_copy.h"
 #include "delete_pass.h"
 #include "fat_volume.h"
-#include "file_system.h"
+#include "fs/find.h"
 #include "memory_window.h"
 #include "row_reason.h"
+#include "safe_copy.h"
 #include "temp_tree.h"
 #include "test_times.h"
 #include "two_trees.h"
@@ -115,7 +115,7 @@ TEST_F(Passes, CopyTellsTheSourceItselfFromAFileAlike) {
     copyLeftToRight(context);
     EXPECT_EQ(results(leftList), (Rows{"no", "ok"}));
     EXPECT_EQ(readFile(a), "content");
-    EXPECT_EQ(identityOf(a), identityOf(right + "a.txt"));  // still one file
+    EXPECT_EQ(fs::identityOf(a), fs::identityOf(right + "a.txt"));  // still one file
     EXPECT_EQ(readFile(right + "b.txt"), "content");
 }
 
@@ -620,7 +620,7 @@ TEST_F(Passes, CommitWithoutReplaceLeavesWhatCameMeanwhile) {
     for (const Case& c : cases) {
         std::string source = tree.file(std::string("L\\") + c.name, "new");
         std::string target = right + c.name;
-        std::optional<TemporaryCopy> copy = copyToTemporary(source, target, nullptr, TargetKnown::absent);
+        std::optional<TemporaryCopy> copy = copyToTemporary(source, target, {}, TargetKnown::absent);
         ASSERT_TRUE(copy) << c.name;
         std::string arrived = right + c.arrived;
         if (c.folder) ASSERT_TRUE(CreateDirectoryA(arrived.c_str(), nullptr));

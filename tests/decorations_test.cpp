@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "cell_colours.h"
-#include "two_trees.h"
 #include "commands.h"
 #include "compare_pass.h"
 #include "control_ids.h"
@@ -22,6 +21,7 @@
 #include "gui_support.h"
 #include "selection_menu.h"
 #include "temp_tree.h"
+#include "two_trees.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ struct Drawn {
     COLORREF text, back;
 };
 
-Drawn customDraw(AppState& app, HWND list, DWORD stage, int row = 0, int column = 0) {
+Drawn customDraw(MainWindow& app, HWND list, DWORD stage, int row = 0, int column = 0) {
     NMLVCUSTOMDRAW draw{};
     draw.nmcd.hdr.hwndFrom = list;
     draw.nmcd.hdr.idFrom = GetDlgCtrlID(list);
@@ -64,7 +64,7 @@ protected:
 };
 
 TEST_F(Colours, OneSidedFolderIsBlueOnWhiteAndOtherCellsBlack) {
-    AppState& app = gui.app();
+    MainWindow& app = gui.app();
     HWND list = app.controls.超级列表框1;
     EXPECT_NE(procOf(app.controls.窗口), &colourWindowProc);  // nothing hooked before the first colour
     gui.compare();
@@ -88,7 +88,7 @@ TEST_F(Colours, OneSidedFolderIsBlueOnWhiteAndOtherCellsBlack) {
 }
 
 TEST_F(Colours, ColoursFollowTheirRows) {
-    AppState& app = gui.app();
+    MainWindow& app = gui.app();
     HWND list = app.controls.超级列表框1;
     gui.compare();
     // A new comparison after the folder is gone: a file row now stands at row 0.
@@ -109,28 +109,27 @@ TEST_F(Colours, ColoursFollowTheirRows) {
     EXPECT_EQ(customDraw(app, list, CDDS_ITEMPREPAINT | CDDS_SUBITEM, 2, 0).text, 0u);
 }
 
-TEST_F(Colours, RegistrationKeepsOneEntryPerCell) {
-    AppState& app = gui.app();
+TEST_F(Colours, ACellKeepsOneColour) {
+    MainWindow& app = gui.app();
     HWND window = app.controls.窗口, list = app.controls.超级列表框2;
     app.rightList.appendRows({"x", "y"});
     colourCell(app, window, list, 1, 0, 0x00FF00, 0x000000);
     colourCell(app, window, list, 1, 0, 0x0000FF, 0xFFFFFF);
-    CellColourRegistry& registry = app.colours.cellColourRegistry;
-    ASSERT_EQ(registry.entryCount(list), 1u);
-    EXPECT_EQ(registry.find(list, 1, 0)->textColour, 0x0000FFu);
+    ASSERT_EQ(app.rightList.colouredCellCount(), 1u);
+    EXPECT_EQ(app.rightList.cellColour(1, 0)->textColour, 0x0000FFu);
     COLORREF ownText = COLORREF(SendMessageA(list, LVM_GETTEXTCOLOR, 0, 0));
     COLORREF ownBack = COLORREF(SendMessageA(list, LVM_GETBKCOLOR, 0, 0));
     colourCell(app, window, list, 1, 0, ownText, ownBack);
-    EXPECT_EQ(registry.entryCount(list), 0u);
+    EXPECT_EQ(app.rightList.colouredCellCount(), 0u);
     HWND other = app.controls.超级列表框1;
-    colourCell(app, window, other, 0, 0, ownText, ownBack);  // nothing stored, but a record
-    EXPECT_TRUE(registry.hasRecord(other));
-    EXPECT_EQ(registry.entryCount(other), 0u);
+    colourCell(app, window, other, 0, 0, ownText, ownBack);  // nothing stored, but answered
+    EXPECT_TRUE(app.leftList.coloursAnswered());
+    EXPECT_EQ(app.leftList.colouredCellCount(), 0u);
 }
 
-// Removing many rows at once re-keys the colours of the rows kept.
+// Removing many rows at once keeps the colours with the rows kept.
 TEST_F(Colours, BulkRemovalMovesKeptColoursUp) {
-    AppState& app = gui.app();
+    MainWindow& app = gui.app();
     HWND window = app.controls.窗口, list = app.controls.超级列表框2;
     app.rightList.appendRows({"r0", "r1", "r2", "r3", "r4", "r5"});
     for (int row : {1, 2, 4, 5}) colourCell(app, window, list, row, 0, 0x0000FF + row, 0xFFFFFF);
@@ -145,14 +144,13 @@ TEST_F(Colours, BulkRemovalMovesKeptColoursUp) {
     EXPECT_EQ(rows[0].checked, 0);
     app.rightList.deleteRows({0, 2, 3});
     EXPECT_EQ(columnOf(app.rightList, 0), (Rows{"r1", "r4", "r5"}));
-    CellColourRegistry& registry = app.colours.cellColourRegistry;
-    EXPECT_EQ(registry.entryCount(list), 3u);
+    EXPECT_EQ(app.rightList.colouredCellCount(), 3u);
     EXPECT_EQ(customDraw(app, list, CDDS_ITEMPREPAINT | CDDS_SUBITEM, 0, 0).text, 0x0000FFu + 1);
     EXPECT_EQ(customDraw(app, list, CDDS_ITEMPREPAINT | CDDS_SUBITEM, 1, 0).text, 0x0000FFu + 4);
     EXPECT_EQ(customDraw(app, list, CDDS_ITEMPREPAINT | CDDS_SUBITEM, 2, 0).text, 0x0000FFu + 5);
     app.rightList.deleteRows({0, 1, 2});
     EXPECT_EQ(app.rightList.rowCount(), 0);
-    EXPECT_EQ(registry.entryCount(list), 0u);
+    EXPECT_EQ(app.rightList.colouredCellCount(), 0u);
 }
 
 WNDPROC procAtDestroy = nullptr;
@@ -165,7 +163,7 @@ LRESULT CALLBACK watchDestroy(int code, WPARAM wParam, LPARAM lParam) {
 }
 
 TEST_F(Colours, ClosingPutsThePreviousProcedureBack) {
-    AppState& app = gui.app();
+    MainWindow& app = gui.app();
     WNDPROC original = procOf(app.controls.窗口);
     gui.compare();
     ASSERT_EQ(procOf(app.controls.窗口), &colourWindowProc);
@@ -280,7 +278,7 @@ protected:
 };
 
 TEST_F(Drops, OneFolderBecomesTheLeftRoot) {
-    AppState& app = gui.app();
+    MainWindow& app = gui.app();
     std::string path = folder.substr(0, folder.size() - 1);
     DWORD effect = 0;
     EXPECT_EQ(drop({path}, false, &effect), E_FAIL);
@@ -392,7 +390,7 @@ DragOutcome dragFolder(POINT point, const std::string& folder) {
 
 // Where a drag onto the left group box goes: over its list, whose parent it is. The window
 // is put above the windows of the tests running beside this one.
-POINT leftDropPoint(AppState& app) {
+POINT leftDropPoint(MainWindow& app) {
     SetWindowPos(app.controls.窗口, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
     RECT list;
     GetWindowRect(app.controls.超级列表框1, &list);
@@ -416,7 +414,7 @@ TEST(DragDuringPass, TheSourceSeesNoDropWhileAPassRuns) {
         std::string dropped = tree.folder("dropped");
         dropped.pop_back();
         GuiWindow gui;
-        AppState& app = gui.app();
+        MainWindow& app = gui.app();
         gui.setRoots(left, right);
         if (c.kind == RunningPass::copy) gui.compare();  // rows to copy
         POINT point = leftDropPoint(app);
@@ -503,7 +501,7 @@ TEST(DropRegistration, AFailedRegistrationLeavesThatSideWithoutDrops) {
     creationHook = SetWindowsHookExA(WH_CBT, &registerForeignTarget, nullptr, GetCurrentThreadId());
     GuiWindow gui;
     UnhookWindowsHookEx(creationHook);
-    AppState& app = gui.app();
+    MainWindow& app = gui.app();
     ASSERT_TRUE(app.dropTargets);
     EXPECT_FALSE(app.dropTargets->leftRegistered);
     EXPECT_TRUE(app.dropTargets->rightRegistered);
@@ -546,7 +544,7 @@ TEST(DropEffects, FollowTheKeyState) {
 class Menu : public ::testing::Test {
 protected:
     Menu() {
-        AppState& app = gui.app();
+        MainWindow& app = gui.app();
         app.leftList.appendRows({"a", "b", "c"});
         app.rightList.appendRows({"x", "y"});
     }
@@ -561,7 +559,7 @@ protected:
 // The user's own ways to check a row: a click on its check box and the space bar; a click
 // elsewhere on the row changes nothing. Each toggles exactly once.
 TEST_F(Menu, ClickOnACheckBoxAndSpaceToggleOnce) {
-    AppState& app = gui.app();
+    MainWindow& app = gui.app();
     HWND list = app.controls.超级列表框1;
     RECT row{};
     row.left = LVIR_BOUNDS;
@@ -607,7 +605,7 @@ TEST_F(Menu, ClickOnACheckBoxAndSpaceToggleOnce) {
 }
 
 TEST_F(Menu, CheckAllAndInvert) {
-    AppState& app = gui.app();
+    MainWindow& app = gui.app();
     app.menuTarget = Side::left;
     checkAllRows(app);
     EXPECT_EQ(checks(app.leftList), (Rows{"1", "1", "1"}));
@@ -632,7 +630,7 @@ void CALLBACK chooseInvert(HWND, UINT, UINT_PTR id, DWORD) {
 }
 
 TEST_F(Menu, RightClickOnTheLeftListActsOnTheLeftListOnly) {
-    AppState& app = gui.app();
+    MainWindow& app = gui.app();
     menuOwner = app.controls.窗口;
     SetTimer(nullptr, 0, 300, &chooseInvert);  // picks "反  选" once the popup is up
     NMHDR click{app.controls.超级列表框1, UINT_PTR(kIdLeftList), UINT(NM_RCLICK)};

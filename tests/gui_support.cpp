@@ -4,18 +4,18 @@
 
 #include "main_window.h"
 
-bool pumpUntil(AppState& app, const std::function<bool()>& done, DWORD timeoutMs) {
+bool pumpUntil(MainWindow& app, const std::function<bool()>& done, DWORD timeoutMs) {
     DWORD start = GetTickCount();
     while (!done()) {
         if (GetTickCount() - start > timeoutMs) return false;
         MSG message;
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) handleMessage(app, message);
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) app.handleMessage(message);
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
     }
     return true;
 }
 
-void pumpFor(AppState& app, DWORD milliseconds) {
+void pumpFor(MainWindow& app, DWORD milliseconds) {
     DWORD start = GetTickCount();
     pumpUntil(app, [&] { return GetTickCount() - start >= milliseconds; }, milliseconds + 1000);
 }
@@ -26,9 +26,9 @@ std::string textOf(HWND window) {
     return buffer;
 }
 
-GuiWindow::GuiWindow() : app_(std::make_unique<AppState>()) {
+GuiWindow::GuiWindow() : app_(std::make_unique<MainWindow>()) {
     OleInitialize(nullptr);
-    createMainWindow(*app_, GetModuleHandleA(nullptr), SW_SHOW);
+    app_->create(GetModuleHandleA(nullptr), SW_SHOW);
     pumpFor(*app_, 50);
 }
 
@@ -44,7 +44,7 @@ bool GuiWindow::close() {
     if (!pumpUntil(*app_, [&] { return !IsWindow(window); }, 10000)) return false;
     MSG quit;
     PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);  // the loop's end, taken here
-    return finishAfterLoop(*app_);
+    return app_->finishAfterLoop();
 }
 
 void GuiWindow::click(HWND button) { SendMessageA(button, BM_CLICK, 0, 0); }

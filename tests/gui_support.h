@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "app_state.h"
+#include "main_window.h"
 #include "message_box_answer.h"
 
 // Runs the window's messages until done() holds or the time is up; returns done().
-bool pumpUntil(AppState& app, const std::function<bool()>& done, DWORD timeoutMs = 20000);
-void pumpFor(AppState& app, DWORD milliseconds);
+bool pumpUntil(MainWindow& app, const std::function<bool()>& done, DWORD timeoutMs = 20000);
+void pumpFor(MainWindow& app, DWORD milliseconds);
 
 std::string textOf(HWND window);
 
@@ -21,7 +21,7 @@ class GuiWindow {
 public:
     GuiWindow();
     ~GuiWindow();
-    AppState& app() { return *app_; }
+    MainWindow& app() { return *app_; }
     // Closes the window as the close button does and waits until the program would end.
     bool close();
     void click(HWND button);
@@ -34,6 +34,6 @@ public:
     MessageBoxAnswer messages;
 
 private:
-    std::unique_ptr<AppState> app_;
+    std::unique_ptr<MainWindow> app_;
     bool closed_ = false;
 };

@@ -11,7 +11,8 @@
 
 #include "ansi_text.h"
 #include "file_digest.h"
-#include "file_system.h"
+#include "fs/find.h"
+#include "fs/folders.h"
 #include "paths.h"
 #include "scan.h"
 #include "temp_tree.h"
@@ -85,10 +86,10 @@ TEST(TextAndPaths, SwapRoot) {
 TEST(TextAndPaths, DirectoryTests) {
     TempTree tree;
     std::string file = tree.file("f.txt");
-    EXPECT_TRUE(isExistingFolder(tree.root()));
-    EXPECT_FALSE(isExistingFolder(file));
-    EXPECT_FALSE(isExistingFolder(tree.path("vanished")));
-    EXPECT_FALSE(isExistingFolder(""));
+    EXPECT_TRUE(fs::isExistingFolder(tree.root()));
+    EXPECT_FALSE(fs::isExistingFolder(file));
+    EXPECT_FALSE(fs::isExistingFolder(tree.path("vanished")));
+    EXPECT_FALSE(fs::isExistingFolder(""));
 }
 
 class ScanTest : public ::testing::Test {
@@ -313,7 +314,7 @@ TEST_F(ScanTest, FactsFromOneLookupAgreeWithTheScan) {
     std::string path = tree.file("sub\\name.tar.gz", "12345");
     const std::uint64_t time = 133'000'000'007'654'321ull;  // 2022, with a fraction of a second
     setLastWrite(path, time);
-    std::optional<FileFacts> looked = lookUpFacts(path);
+    std::optional<fs::FileFacts> looked = fs::lookUpFacts(path);
     ASSERT_TRUE(looked);
     EXPECT_EQ(looked->size, 5);
     EXPECT_EQ(looked->attributes & FILE_ATTRIBUTE_DIRECTORY, 0u);
@@ -329,8 +330,8 @@ TEST_F(ScanTest, FactsFromOneLookupAgreeWithTheScan) {
 }
 
 TEST_F(ScanTest, VanishedPathHasNoFacts) {
-    EXPECT_FALSE(lookUpFacts(tree.path("gone.txt")));
-    std::optional<FileFacts> root = lookUpFacts(tree.root());
+    EXPECT_FALSE(fs::lookUpFacts(tree.path("gone.txt")));
+    std::optional<fs::FileFacts> root = fs::lookUpFacts(tree.root());
     ASSERT_TRUE(root);
     EXPECT_NE(root->attributes & FILE_ATTRIBUTE_DIRECTORY, 0u);
 }
@@ -344,7 +345,7 @@ TEST_F(ScanTest, SizeKeepsAllSixtyFourBits) {
     bool grown = SetFilePointerEx(h, size, nullptr, FILE_BEGIN) && SetEndOfFile(h);
     CloseHandle(h);
     if (!grown) GTEST_SKIP() << "no room for a sparse 4 GiB file";
-    EXPECT_EQ(lookUpFacts(path)->size, (1ll << 32) + 10);
+    EXPECT_EQ(fs::lookUpFacts(path)->size, (1ll << 32) + 10);
     std::string root = tree.root();
     TreeScan scan = scanTree(root);
     ASSERT_EQ(scan.facts.size(), 1u);

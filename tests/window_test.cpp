@@ -9,7 +9,6 @@
 #include <optional>
 #include <string>
 #include <thread>
-#include <system_error>
 #include <vector>
 
 #include "caption_animation.h"
@@ -207,7 +206,7 @@ TEST(MainWindow, TabMovesThroughTheControlsInReadingOrder) {
         SetForegroundWindow(c.窗口);
         SetFocus(current);
         MSG tab{current, WM_KEYDOWN, VK_TAB, 0, 0, {}};
-        handleMessage(gui.app(), tab);
+        gui.app().handleMessage(tab);
         current = GetFocus();
     }
     std::vector<HWND> expected = {c.按钮5, c.选择框1, c.按钮1, c.按钮4, c.按钮2, c.按钮3,
@@ -271,7 +270,7 @@ protected:
 };
 
 TEST_F(WindowPasses, ComparisonFillsBothListsAndCloses) {
-    AppState& app = gui.app();
+    MainWindow& app = gui.app();
     gui.compare();
     Rows leftRows = rows(app.leftList);
     ASSERT_EQ(leftRows.size(), 3u);
@@ -286,7 +285,7 @@ TEST_F(WindowPasses, ComparisonFillsBothListsAndCloses) {
 }
 
 TEST_F(WindowPasses, CopyThenCompareFindsNothingLeft) {
-    AppState& app = gui.app();
+    MainWindow& app = gui.app();
     gui.compare();
     gui.click(app.controls.按钮2);
     EXPECT_TRUE(pumpUntil(app, [&] { return !app.passRunning(); }));
@@ -299,7 +298,7 @@ TEST_F(WindowPasses, CopyThenCompareFindsNothingLeft) {
 }
 
 TEST_F(WindowPasses, CopyWithAnEmptyLeftListStartsNothing) {
-    AppState& app = gui.app();
+    MainWindow& app = gui.app();
     std::string caption = textOf(app.controls.窗口);
     gui.click(app.controls.按钮2);
     pumpFor(app, 200);
@@ -310,7 +309,7 @@ TEST_F(WindowPasses, CopyWithAnEmptyLeftListStartsNothing) {
 }
 
 TEST_F(WindowPasses, DeleteButtonsActOnTheirOwnList) {
-    AppState& app = gui.app();
+    MainWindow& app = gui.app();
     gui.compare();
     app.rightList.setCheckState(0, 1);
     gui.click(app.controls.按钮3);
@@ -322,7 +321,7 @@ TEST_F(WindowPasses, DeleteButtonsActOnTheirOwnList) {
 }
 
 TEST_F(WindowPasses, ClearEmptiesListsAndCachesButKeepsLabels) {
-    AppState& app = gui.app();
+    MainWindow& app = gui.app();
     gui.compare();
     gui.click(app.controls.按钮4);
     EXPECT_EQ(app.leftList.rowCount(), 0);
@@ -332,7 +331,7 @@ TEST_F(WindowPasses, ClearEmptiesListsAndCachesButKeepsLabels) {
 }
 
 TEST_F(WindowPasses, CheckBoxAndDigestModeAgree) {
-    AppState& app = gui.app();
+    MainWindow& app = gui.app();
     for (int expected : {1, 0, 1}) {
         gui.click(app.controls.选择框1);
         EXPECT_EQ(app.caches.md5Mode.load(), expected);
@@ -362,7 +361,7 @@ TEST_F(WindowPasses, NamesOutsideGbkAreSyncedAndTheNextComparisonListsNothing) {
     writeFileAt(extendedOf(left, L"\uD55C\uAD6D\uC5B4\\\uC548\uB155.txt"), "k");
     writeFileAt(extendedOf(left, L"emoji\U0001F600.txt"), "e");
     makeFolderAt(extendedOf(left, L"na\u00EFve"));
-    AppState& app = gui.app();
+    MainWindow& app = gui.app();
     gui.compare();
     Rows leftRows = rows(app.leftList);
     for (const char* name : {"Straße.txt", "한국어\\", "한국어\\안녕.txt", "emoji😀.txt", "naïve\\"}) {
@@ -393,7 +392,7 @@ TEST_F(WindowPasses, NamesOutsideGbkAreSyncedAndTheNextComparisonListsNothing) {
 // Roots of which one lies in the other are refused by both passes that read them, before
 // anything is scanned or copied.
 TEST_F(WindowPasses, OverlappingRootsAreRefusedByCompareAndCopy) {
-    AppState& app = gui.app();
+    MainWindow& app = gui.app();
     gui.compare();
     ASSERT_EQ(app.leftList.rowCount(), 3);
     std::string inside = left + "newdir\\";
@@ -417,7 +416,7 @@ TEST_F(WindowPasses, OverlappingRootsAreRefusedByCompareAndCopy) {
 // A left root that is a link to a folder inside the right tree: the comparison finds the
 // overlap while it walks, lists nothing, and a delete of every right row is not possible.
 TEST_F(WindowPasses, ARootReachingIntoTheOtherTreeThroughALinkIsRefused) {
-    AppState& app = gui.app();
+    MainWindow& app = gui.app();
     std::string link = tree.path("link-to-sub");
     if (!makeFolderLink(right + "sub", link)) GTEST_SKIP() << "no folder links here";
     gui.setRoots(link, right);
@@ -431,7 +430,7 @@ TEST_F(WindowPasses, ARootReachingIntoTheOtherTreeThroughALinkIsRefused) {
 // message says so in a line of its own, and the right's files below the same folder are not
 // listed, so they are never offered for deletion.
 TEST_F(WindowPasses, AFolderThatCannotBeListedIsNamedInTheClosingMessage) {
-    AppState& app = gui.app();
+    MainWindow& app = gui.app();
     std::string unixTree = unixPathOf(tree.root());
     if (unixTree.empty()) GTEST_SKIP() << "the deep folder is made by the host";
     std::string script = "cd '" + unixTree + "' && mkdir deep && cd deep";
@@ -462,7 +461,7 @@ TEST_F(WindowPasses, AFolderThatCannotBeListedIsNamedInTheClosingMessage) {
 // Compare, sync, then the natural clean-up of checking every right row and deleting: the
 // copies the sync just made stay, their rows read "no", and what was only on the right goes.
 TEST_F(WindowPasses, TheCleanUpAfterASyncKeepsTheCopies) {
-    AppState& app = gui.app();
+    MainWindow& app = gui.app();
     std::string newer = tree.file("L\\same.txt", "changed on the left");
     setLastWrite(newer, kTime + 20000000ull);
     gui.compare();
@@ -483,7 +482,7 @@ TEST_F(WindowPasses, TheCleanUpAfterASyncKeepsTheCopies) {
 // A worker reads the roots without waiting for the window thread, and still sees an edit
 // the user makes while its pass runs.
 TEST_F(WindowPasses, WorkersSeeRootEditsWithoutAskingTheWindow) {
-    AppState& app = gui.app();
+    MainWindow& app = gui.app();
     app.window.refreshRoots();
     auto fromWorker = [&](Side side) {
         std::string text;
@@ -513,7 +512,7 @@ TEST(FatTarget, SyncThenCompareFindsNothingLeft) {
     }
     writeFile(fat.root() + "stale.txt", "old");  // replaced by the copy
     GuiWindow gui;
-    AppState& app = gui.app();
+    MainWindow& app = gui.app();
     gui.setRoots(left, fat.root());
     gui.compare();
     ASSERT_EQ(app.leftList.rowCount(), 3 + 5);  // sub, other, sub\deeper and the files
@@ -549,7 +548,7 @@ TEST(FatTarget, SyncOfOddSecondsThenCompareFindsNothingLeft) {
     }
     writeFile(fat.root() + "stale.txt", "old");
     GuiWindow gui;
-    AppState& app = gui.app();
+    MainWindow& app = gui.app();
     gui.setRoots(left, fat.root());
     gui.compare();
     ASSERT_EQ(app.leftList.rowCount(), 3 + 5);
@@ -564,13 +563,8 @@ TEST(FatTarget, SyncOfOddSecondsThenCompareFindsNothingLeft) {
     EXPECT_TRUE(gui.close());
 }
 
-// What std::jthread throws when the system cannot start another thread.
-[[noreturn]] void failToStartAThread() {
-    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
-}
-
 TEST_F(WindowPasses, APassWhoseThreadCannotStartIsReportedAndTheWindowWorksOn) {
-    AppState& app = gui.app();
+    MainWindow& app = gui.app();
     HWND window = app.controls.窗口;
     struct Case {
         RunningPass kind;
@@ -580,10 +574,11 @@ TEST_F(WindowPasses, APassWhoseThreadCannotStartIsReportedAndTheWindowWorksOn) {
     for (const Case& c : cases) {
         std::string caption = textOf(window);
         app.window.setTimerPeriod(c.timer, 20);  // as the command starts its animation
-        ASSERT_TRUE(startWorker(app, c.kind, [&](PassContext&) {
-            // Fails once the animation has changed the caption, as a pass failing midway.
+        ASSERT_TRUE(startWorker(app, c.kind, [&](PassContext& context) {
+            // Fails once the animation has changed the caption, as a pass whose own thread
+            // cannot start ends midway.
             for (int i = 0; i < 500 && textOf(window) == caption; ++i) Sleep(10);
-            failToStartAThread();
+            context.threadFailed = true;
         }));
         EXPECT_FALSE(IsWindowEnabled(app.controls.按钮1));
         EXPECT_TRUE(pumpUntil(app, [&] { return !app.passRunning(); }));
@@ -607,7 +602,7 @@ protected:
 };
 
 TEST_F(LongPass, SecondClickDuringAComparisonLeavesCorrectLists) {
-    AppState& app = gui.app();
+    MainWindow& app = gui.app();
     gui.click(app.controls.按钮1);
     ASSERT_TRUE(app.passRunning());
     gui.click(app.controls.按钮1);
@@ -621,7 +616,7 @@ TEST_F(LongPass, SecondClickDuringAComparisonLeavesCorrectLists) {
 // A long delete takes no input (the window is disabled until its message is done) but the
 // window keeps painting meanwhile.
 TEST_F(LongPass, WindowPaintsButTakesNoInputDuringADelete) {
-    AppState& app = gui.app();
+    MainWindow& app = gui.app();
     gui.compare();
     HWND list = app.controls.超级列表框1;
     int rows = app.leftList.rowCount();
@@ -646,7 +641,7 @@ TEST_F(LongPass, WindowPaintsButTakesNoInputDuringADelete) {
 }
 
 TEST_F(LongPass, ClosingDuringAComparisonNeitherCrashesNorHangs) {
-    AppState& app = gui.app();
+    MainWindow& app = gui.app();
     gui.click(app.controls.按钮1);
     ASSERT_TRUE(app.passRunning());
     DWORD start = GetTickCount();
@@ -690,7 +685,7 @@ TEST_F(PromptStop, DuringADigestOfLargeFiles) {
 TEST_F(PromptStop, DuringACopyOfALargeFile) {
     makeSizedFile(left + "big.bin", 1024ll << 20);
     std::string target = tree.file("R\\big.bin", "old");
-    AppState& app = gui.app();
+    MainWindow& app = gui.app();
     gui.compare();
     ASSERT_EQ(app.leftList.rowCount(), 1);
     gui.click(app.controls.按钮2);
@@ -718,7 +713,7 @@ TEST_F(PromptStop, DuringTheDeleteOfABigTree) {
     std::string unix = unixPathOf(right);
     if (unix.empty()) GTEST_SKIP() << "the tree is made by the host";
     ASSERT_EQ(runHostCommand("mkdir -p '" + unix + "big.' && cd '" + unix + "big.' && bash -c 'mkdir -p d{1..3000} && touch d{1..3000}/f{1..10}'"), 0);
-    AppState& app = gui.app();
+    MainWindow& app = gui.app();
     gui.compare();
     ASSERT_EQ(app.rightList.cellText(0, 0), right + "big.\\");
     app.rightList.setCheckState(0, 1);

@@ -1,11 +1,11 @@
 #include "busy_feedback.h"
 
-#include "app_state.h"
+#include "main_window.h"
 
 namespace {
 
 // The pointer is set again where it is now, as a move of the mouse would.
-void refreshCursor(const AppState& app) {
+void refreshCursor(const MainWindow& app) {
     POINT at;
     if (!GetCursorPos(&at)) return;
     HWND under = WindowFromPoint(at);
@@ -17,23 +17,23 @@ void refreshCursor(const AppState& app) {
 
 }  // namespace
 
-void beginBusy(AppState& app) {
+void beginBusy(MainWindow& app) {
     app.progress.reset();
     app.taskbar.show(0, 0);
     refreshCursor(app);
 }
 
-void endBusy(AppState& app) {
+void endBusy(MainWindow& app) {
     app.taskbar.clear();
     refreshCursor(app);
 }
 
-void showProgress(AppState& app) {
+void showProgress(MainWindow& app) {
     if (!app.passRunning()) return;
     app.taskbar.show(app.progress.done.load(std::memory_order_relaxed), app.progress.total.load(std::memory_order_relaxed));
 }
 
-bool setBusyCursor(const AppState& app, LPARAM lParam) {
+bool setBusyCursor(const MainWindow& app, LPARAM lParam) {
     if (!app.passRunning() || LOWORD(lParam) != HTCLIENT) return false;
     SetCursor(LoadCursorA(nullptr, IDC_APPSTARTING));
     return true;

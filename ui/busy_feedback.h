@@ -4,15 +4,15 @@
 // its end.
 #include <windows.h>
 
-struct AppState;
+class MainWindow;
 
 // On the window thread: a pass begins or has ended (the pointer changes at once when over
 // the window).
-void beginBusy(AppState& app);
-void endBusy(AppState& app);
+void beginBusy(MainWindow& app);
+void endBusy(MainWindow& app);
 
 // At each tick of a pass's timer: the taskbar button follows the pass's progress.
-void showProgress(AppState& app);
+void showProgress(MainWindow& app);
 
 // WM_SETCURSOR of the main window (sent up from its controls too): true when answered.
-bool setBusyCursor(const AppState& app, LPARAM lParam);
+bool setBusyCursor(const MainWindow& app, LPARAM lParam);

@@ -1,39 +1,26 @@
 #include "commands.h"
 
 #include <memory>
-#include <system_error>
 #include <utility>
 
-#include "app_state.h"
 #include "busy_feedback.h"
 #include "compare_pass.h"
 #include "control_ids.h"
 #include "copy_pass.h"
 #include "delete_pass.h"
 #include "keyboard_focus.h"
+#include "main_window.h"
 
 namespace {
 
-struct WorkerJob {
-    AppState* app;
-    std::function<void(PassContext&)> pass;
-};
-
-DWORD WINAPI workerMain(void* parameter) {
-    std::unique_ptr<WorkerJob> job(static_cast<WorkerJob*>(parameter));
-    AppState& app = *job->app;
-    PassContext context{app.window, app.leftList, app.rightList, app.caches, &app.closing, &app.progress};
-    bool threadFailed = false;
-    try {
-        job->pass(context);
-    } catch (const std::system_error&) {
-        threadFailed = true;  // a thread of the pass could not start; the pass ended there
-    }
-    PostMessageA(app.controls.窗口, kPassFinished, threadFailed, 0);
-    return 0;
+// The pass on its worker thread; the window learns of its end by a posted message.
+void runPass(MainWindow& app, const std::function<void(PassContext&)>& pass) {
+    PassContext context{app.window, app.leftList, app.rightList, app.caches, app.closing.get_token(), &app.progress};
+    pass(context);
+    PostMessageA(app.controls.窗口, kPassFinished, context.threadFailed, 0);
 }
 
-void enablePassCommands(AppState& app, bool enable) {
+void enablePassCommands(MainWindow& app, bool enable) {
     for (HWND button : {app.controls.按钮1, app.controls.按钮2, app.controls.按钮3, app.controls.按钮4, app.controls.按钮5}) {
         EnableWindow(button, enable);
     }
@@ -41,7 +28,7 @@ void enablePassCommands(AppState& app, bool enable) {
 
 // The pass has not run (or ended as its thread failed): its animation stops, the caption is
 // the one from before, the message says why.
-void reportNotStarted(AppState& app, std::optional<PassTimer> timer) {
+void reportNotStarted(MainWindow& app, std::optional<PassTimer> timer) {
     if (timer) app.window.setTimerPeriod(*timer, 0);
     app.window.setCaption(app.captionBeforePass);
     app.window.showMessage(kWorkerFailed);
@@ -56,22 +43,19 @@ std::optional<PassTimer> timerOf(RunningPass kind) {
 
 }  // namespace
 
-bool commandsAvailable(const AppState& app) { return !app.passRunning() && !app.closing; }
+bool commandsAvailable(const MainWindow& app) { return !app.passRunning() && !app.closing.stop_requested(); }
 
-bool startWorker(AppState& app, RunningPass kind, std::function<void(PassContext&)> pass) {
+bool startWorker(MainWindow& app, RunningPass kind, std::function<void(PassContext&)> pass) {
     std::optional<PassTimer> timer = timerOf(kind);
     app.window.refreshRoots();
     int length = GetWindowTextLengthA(app.controls.窗口);
     app.captionBeforePass.assign(length + 1, '\0');
     app.captionBeforePass.resize(GetWindowTextA(app.controls.窗口, app.captionBeforePass.data(), length + 1));
-    auto job = std::make_unique<WorkerJob>(WorkerJob{&app, std::move(pass)});
-    ThreadHandle thread(CreateThread(nullptr, 0, &workerMain, job.get(), 0, nullptr));
-    if (!thread) {
+    app.worker = Thread([&app, pass = std::move(pass)] { runPass(app, pass); });
+    if (!app.worker.started()) {
         reportNotStarted(app, timer);
         return false;
     }
-    job.release();  // the thread owns it now
-    app.worker = std::move(thread);
     app.running = kind;
     rememberFocus(app);  // disabling the focused button would leave the focus nowhere
     enablePassCommands(app, false);
@@ -79,21 +63,20 @@ bool startWorker(AppState& app, RunningPass kind, std::function<void(PassContext
     return true;
 }
 
-void onPassFinished(AppState& app, bool threadFailed) {
-    if (app.worker) WaitForSingleObject(app.worker.get(), INFINITE);  // it has posted its last word
-    app.worker.reset();
+void onPassFinished(MainWindow& app, bool threadFailed) {
+    app.worker.join();  // it has posted its last word
     RunningPass ended = std::exchange(app.running, RunningPass::none);
     std::optional<PassTimer> timer = timerOf(ended);
     if (ended == RunningPass::deletion) EnableWindow(app.controls.窗口, TRUE);
     endBusy(app);
     if (threadFailed) reportNotStarted(app, timer);
-    if (!app.closing) {
+    if (!app.closing.stop_requested()) {
         enablePassCommands(app, true);
         if (GetActiveWindow() == app.controls.窗口) restoreFocus(app);
     }
 }
 
-void startComparison(AppState& app) {
+void startComparison(MainWindow& app) {
     if (!commandsAvailable(app)) return;
     app.leftList.deleteAllRows();
     app.rightList.deleteAllRows();
@@ -101,14 +84,14 @@ void startComparison(AppState& app) {
     startWorker(app, RunningPass::comparison, [](PassContext& context) { compareFolders(context); });
 }
 
-void startCopy(AppState& app) {
+void startCopy(MainWindow& app) {
     if (!commandsAvailable(app)) return;
     if (app.leftList.rowCount() == 0) return;
     app.window.setTimerPeriod(PassTimer::copy, 100);
     startWorker(app, RunningPass::copy, [](PassContext& context) { copyLeftToRight(context); });
 }
 
-void clearAll(AppState& app) {
+void clearAll(MainWindow& app) {
     if (!commandsAvailable(app)) return;
     app.leftList.deleteAllRows();
     app.rightList.deleteAllRows();
@@ -116,7 +99,7 @@ void clearAll(AppState& app) {
     app.caches.rightFiles.clear();
 }
 
-void onDigestToggled(AppState& app) {
+void onDigestToggled(MainWindow& app) {
     bool checked = SendMessageA(app.controls.选择框1, BM_GETCHECK, 0, 0) == BST_CHECKED;
     app.caches.md5Mode = checked ? 1 : 0;
 }
@@ -125,7 +108,7 @@ namespace {
 
 // The window takes no input until the delete and its closing message are done; the disk work
 // runs on a worker so that the window keeps painting and answering meanwhile.
-void startDelete(AppState& app, Side side, const UserText& closingMessage) {
+void startDelete(MainWindow& app, Side side, const UserText& closingMessage) {
     if (!commandsAvailable(app)) return;
     rememberFocus(app);
     EnableWindow(app.controls.窗口, FALSE);
@@ -138,6 +121,6 @@ void startDelete(AppState& app, Side side, const UserText& closingMessage) {
 
 }  // namespace
 
-void deleteLeftChecked(AppState& app) { startDelete(app, Side::left, kDeleteLeftDone); }
+void deleteLeftChecked(MainWindow& app) { startDelete(app, Side::left, kDeleteLeftDone); }
 
-void deleteRightChecked(AppState& app) { startDelete(app, Side::right, kDeleteRightDone); }
+void deleteRightChecked(MainWindow& app) { startDelete(app, Side::right, kDeleteRightDone); }

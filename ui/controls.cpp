@@ -2,9 +2,9 @@
 
 #include <commctrl.h>
 
-#include "app_state.h"
 #include "control_ids.h"
 #include "dpi_scale.h"
+#include "main_window.h"
 #include "user_texts.h"
 
 namespace {
@@ -81,7 +81,7 @@ void setUpList(HWND list, const DpiScale& scale) {
 
 }  // namespace
 
-void createControls(AppState& app, HINSTANCE instance, const DpiScale& scale) {
+void createControls(MainWindow& app, HINSTANCE instance, const DpiScale& scale) {
     Controls& c = app.controls;
     HFONT font = controlFont(scale, c.ownedFont);
     for (const ControlLayout& layout : kControls) {

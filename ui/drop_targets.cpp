@@ -5,9 +5,9 @@
 #include <memory>
 #include <utility>
 
-#include "app_state.h"
 #include "commands.h"
-#include "file_system.h"
+#include "fs/names.h"
+#include "main_window.h"
 #include "pass_roots.h"
 #include "paths.h"
 
@@ -35,7 +35,7 @@ std::vector<std::string> droppedNames(IDataObject* data) {
             UINT length = DragQueryFileW(drop, i, nullptr, 0);
             std::wstring name(length + 1, L'\0');
             name.resize(DragQueryFileW(drop, i, name.data(), length + 1));
-            names.push_back(toAnsi(name).value_or(std::string()));
+            names.push_back(fs::toAnsi(name).value_or(std::string()));
         }
         GlobalUnlock(medium.hGlobal);
     }
@@ -45,7 +45,7 @@ std::vector<std::string> droppedNames(IDataObject* data) {
 
 // While a pass runs a drop would be ignored, so the cursor says so; asked anew on every move,
 // it turns back once the pass has ended.
-DWORD offeredEffect(const AppState& app, bool acceptable, DWORD keyState, DWORD allowed) {
+DWORD offeredEffect(const MainWindow& app, bool acceptable, DWORD keyState, DWORD allowed) {
     return acceptable && commandsAvailable(app) ? dropEffectFor(keyState, allowed) : DROPEFFECT_NONE;
 }
 
@@ -69,7 +69,7 @@ std::string joinDroppedNames(const std::vector<std::string>& names) {
     return text;
 }
 
-void onFolderDropped(AppState& app, Side side, const std::string& text) {
+void onFolderDropped(MainWindow& app, Side side, const std::string& text) {
     // A running pass works on the caches; a drop must not replace one under it.
     if (!commandsAvailable(app)) return;
     PassRoot root = passRootOf(text);
@@ -117,7 +117,7 @@ HRESULT GroupDropTarget::Drop(IDataObject* data, DWORD keyState, POINTL, DWORD* 
     return E_FAIL;
 }
 
-void registerDropTargets(AppState& app) {
+void registerDropTargets(MainWindow& app) {
     app.dropTargets = std::make_unique<DropTargets>(app);
     DropTargets& targets = *app.dropTargets;
     // A group box that cannot be registered takes no drops and the window works on without
@@ -126,7 +126,7 @@ void registerDropTargets(AppState& app) {
     targets.rightRegistered = SUCCEEDED(RegisterDragDrop(app.controls.分组框2, &targets.right));
 }
 
-void revokeDropTargets(AppState& app) {
+void revokeDropTargets(MainWindow& app) {
     if (!app.dropTargets) return;
     DropTargets& targets = *app.dropTargets;
     // Only an own registration is revoked: a failed one may stand for somebody else's.

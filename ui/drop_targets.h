@@ -9,7 +9,7 @@
 
 #include "result_list.h"
 
-struct AppState;
+class MainWindow;
 
 // The drag effect offered for the key state, among the effects the source allows.
 DWORD dropEffectFor(DWORD keyState, DWORD allowed);
@@ -19,16 +19,16 @@ std::string joinDroppedNames(const std::vector<std::string>& names);
 
 // A dropped text that names an existing folder becomes the side's root: edit box, cache and
 // label. Anything else (a file, several items, a vanished folder) changes nothing.
-void onFolderDropped(AppState& app, Side side, const std::string& text);
+void onFolderDropped(MainWindow& app, Side side, const std::string& text);
 
 // Registers both group boxes; one whose registration fails is left without drops.
-void registerDropTargets(AppState& app);
-void revokeDropTargets(AppState& app);
+void registerDropTargets(MainWindow& app);
+void revokeDropTargets(MainWindow& app);
 
 // The drop target of one group box (拖放对象1, 拖放对象2).
 class GroupDropTarget : public IDropTarget {
 public:
-    GroupDropTarget(AppState& app, Side side) : app_(app), side_(side) {}
+    GroupDropTarget(MainWindow& app, Side side) : app_(app), side_(side) {}
     virtual ~GroupDropTarget() = default;
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
@@ -40,7 +40,7 @@ public:
     HRESULT STDMETHODCALLTYPE Drop(IDataObject* data, DWORD keyState, POINTL point, DWORD* effect) override;
 
 private:
-    AppState& app_;
+    MainWindow& app_;
     Side side_;
     bool acceptable_ = false;
     LONG references_ = 1;  // owned by DropTargets; OLE's references only keep the count honest
@@ -48,7 +48,7 @@ private:
 
 class DropTargets {
 public:
-    explicit DropTargets(AppState& app) : left(app, Side::left), right(app, Side::right) {}
+    explicit DropTargets(MainWindow& app) : left(app, Side::left), right(app, Side::right) {}
     GroupDropTarget left;
     GroupDropTarget right;
     // Whether each group box took its drop target; one that did not takes no drops.

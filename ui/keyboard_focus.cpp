@@ -4,12 +4,12 @@
 
 #include <cstring>
 
-#include "app_state.h"
+#include "main_window.h"
 #include "selection_menu.h"
 
 namespace {
 
-bool isOurControl(const AppState& app, HWND control) {
+bool isOurControl(const MainWindow& app, HWND control) {
     HWND window = app.controls.窗口;
     return control && window && control != window && IsChild(window, control);
 }
@@ -47,19 +47,19 @@ POINT menuPointOf(HWND list) {
 
 }  // namespace
 
-void rememberFocus(AppState& app) {
+void rememberFocus(MainWindow& app) {
     HWND focus = GetFocus();
     if (isOurControl(app, focus)) app.savedFocus = focus;
 }
 
-bool restoreFocus(AppState& app) {
+bool restoreFocus(MainWindow& app) {
     HWND control = app.savedFocus;
     if (!isOurControl(app, control) || !IsWindowEnabled(control) || !IsWindowVisible(control)) return false;
     SetFocus(control);
     return GetFocus() == control;
 }
 
-bool handleConventionKey(AppState& app, const MSG& message) {
+bool handleConventionKey(MainWindow& app, const MSG& message) {
     if (!isOurControl(app, message.hwnd)) return false;
     if (message.message == WM_KEYDOWN && message.wParam == VK_RETURN && isPushButton(message.hwnd)) {
         // Pressed once per key press, not again while the key repeats.

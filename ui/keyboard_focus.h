@@ -4,12 +4,12 @@
 // context-menu key and Shift+F10 open a list's selection menu at its focused row.
 #include <windows.h>
 
-struct AppState;
+class MainWindow;
 
 // Notes the control that has the focus now, when it is one of the window's.
-void rememberFocus(AppState& app);
+void rememberFocus(MainWindow& app);
 // Gives the focus back to that control when it can take it; true when it did.
-bool restoreFocus(AppState& app);
+bool restoreFocus(MainWindow& app);
 
 // Keys handled before a message is dispatched; true when the message was used up.
-bool handleConventionKey(AppState& app, const MSG& message);
+bool handleConventionKey(MainWindow& app, const MSG& message);

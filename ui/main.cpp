@@ -4,15 +4,14 @@
 
 #include <memory>
 
-#include "app_state.h"
 #include "main_window.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
     if (FAILED(OleInitialize(nullptr))) return 1;
-    auto app = std::make_unique<AppState>();
-    if (!createMainWindow(*app, instance, showCommand)) return 1;
-    runMessageLoop(*app);
-    if (!finishAfterLoop(*app)) {
+    auto app = std::make_unique<MainWindow>();
+    if (!app->create(instance, showCommand)) return 1;
+    app->runMessageLoop();
+    if (!app->finishAfterLoop()) {
         // A pass is still using the shared state: leave it to the end of the process.
         app.release();
         ExitProcess(0);

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "app_state.h"
 #include "busy_feedback.h"
 #include "commands.h"
 #include "control_ids.h"
@@ -21,7 +20,7 @@ namespace {
 constexpr const char* kWindowClass = "VellacorMainWindow";
 constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 
-void onCommand(AppState& app, int id, int code) {
+void onCommand(MainWindow& app, int id, int code) {
     if (code == EN_CHANGE && (id == kIdLeftRoot || id == kIdRightRoot)) {
         app.window.rootEdited(id == kIdLeftRoot ? Side::left : Side::right);
         return;
@@ -40,15 +39,9 @@ void onCommand(AppState& app, int id, int code) {
     }
 }
 
-WindowList* listOf(AppState& app, HWND control) {
-    if (control && control == app.controls.超级列表框1) return &app.leftList;
-    if (control && control == app.controls.超级列表框2) return &app.rightList;
-    return nullptr;
-}
-
-LRESULT onNotify(AppState& app, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT onNotify(MainWindow& app, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* header = reinterpret_cast<NMHDR*>(lParam);
-    if (WindowList* list = listOf(app, header->hwndFrom)) {
+    if (WindowList* list = app.listOf(header->hwndFrom)) {
         switch (header->code) {
             case LVN_GETDISPINFOA:
                 list->answerDisplayInfo(*reinterpret_cast<NMLVDISPINFOA*>(lParam));
@@ -72,14 +65,50 @@ LRESULT onNotify(AppState& app, HWND window, UINT message, WPARAM wParam, LPARAM
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+void registerWindowClass(HINSTANCE instance, WNDPROC procedure) {
+    WNDCLASSEXA windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    if (GetClassInfoExA(instance, kWindowClass, &windowClass)) return;
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = instance;
+    windowClass.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(1));
+    windowClass.hIconSm = windowClass.hIcon;
+    windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = kWindowClass;
+    RegisterClassExA(&windowClass);
+}
+
+bool belongsToWindow(HWND candidate, HWND window) {
+    return candidate && (candidate == window || IsChild(window, candidate));
+}
+
+RECT workArea() {
+    RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+    return area;
+}
+
+}  // namespace
+
+MainWindow* MainWindow::of(HWND window) { return reinterpret_cast<MainWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA)); }
+
+MainWindow::MainWindow() : leftList(*this, Side::left), rightList(*this, Side::right), window(*this) {}
+MainWindow::~MainWindow() = default;
+
+LRESULT CALLBACK MainWindow::procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
-        auto* app = static_cast<AppState*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
-        app->controls.窗口 = window;
-        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(app));
+        auto* self = static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+        self->controls.窗口 = window;
+        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
     }
-    AppState* app = appStateOf(window);
-    if (!app) return DefWindowProcA(window, message, wParam, lParam);
+    MainWindow* self = MainWindow::of(window);
+    if (!self) return DefWindowProcA(window, message, wParam, lParam);
+    return self->onMessage(window, message, wParam, lParam);
+}
+
+LRESULT MainWindow::onMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    MainWindow* app = this;
     if (message == taskbarButtonCreatedMessage()) {
         app->taskbar.attach(window);
         return 0;
@@ -103,7 +132,7 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         case WM_CONTEXTMENU:
             // The lists' menu opens from the keyboard in the message loop and from the mouse
             // on the right click; the control's own request would open it twice.
-            if (listOf(*app, reinterpret_cast<HWND>(wParam))) return 0;
+            if (app->listOf(reinterpret_cast<HWND>(wParam))) return 0;
             break;
         case kRunOnWindowThread:
             return runSentWork(lParam);
@@ -125,11 +154,11 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
             showProgress(*app);
             return 0;
         case WM_CLOSE:
-            app->closing = true;  // a running pass stops at its next safe point
+            app->closing.request_stop();  // a running pass stops at its next safe point
             DestroyWindow(window);
             return 0;
         case WM_DESTROY:
-            onWindowDestroying(*app);
+            onDestroying();
             PostQuitMessage(0);
             return 0;
         case WM_NCDESTROY:
@@ -142,41 +171,12 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-void registerWindowClass(HINSTANCE instance) {
-    WNDCLASSEXA windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    if (GetClassInfoExA(instance, kWindowClass, &windowClass)) return;
-    windowClass.lpfnWndProc = &mainWindowProc;
-    windowClass.hInstance = instance;
-    windowClass.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(1));
-    windowClass.hIconSm = windowClass.hIcon;
-    windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.lpszClassName = kWindowClass;
-    RegisterClassExA(&windowClass);
-}
 
-bool belongsToWindow(HWND candidate, HWND window) {
-    return candidate && (candidate == window || IsChild(window, candidate));
-}
-
-RECT workArea() {
-    RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
-    return area;
-}
-
-}  // namespace
-
-AppState* appStateOf(HWND window) { return reinterpret_cast<AppState*>(GetWindowLongPtrA(window, GWLP_USERDATA)); }
-
-AppState::AppState() : leftList(*this, Side::left), rightList(*this, Side::right), window(*this) {}
-AppState::~AppState() = default;
-
-HWND createMainWindow(AppState& app, HINSTANCE instance, int showCommand) {
+HWND MainWindow::create(HINSTANCE instance, int showCommand) {
+    MainWindow& app = *this;
     INITCOMMONCONTROLSEX common{sizeof common, ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&common);
-    registerWindowClass(instance);
+    registerWindowClass(instance, &MainWindow::procedure);
     // A window that the system DPI would make larger than the work area is scaled down until
     // it fits, so that every control stays reachable.
     RECT area = workArea();
@@ -191,7 +191,7 @@ HWND createMainWindow(AppState& app, HINSTANCE instance, int showCommand) {
                                   left, top, width, height, nullptr, nullptr, instance, &app);
     if (!window) return nullptr;
     createControls(app, instance, scale);
-    onWindowCreated(app);
+    registerDropTargets(app);
     ShowWindow(window, showCommand);
     UpdateWindow(window);
     SetFocus(app.controls.编辑框1);
@@ -199,7 +199,8 @@ HWND createMainWindow(AppState& app, HINSTANCE instance, int showCommand) {
     return window;
 }
 
-void handleMessage(AppState& app, MSG& message) {
+void MainWindow::handleMessage(MSG& message) {
+    MainWindow& app = *this;
     HWND window = app.controls.窗口;
     if (window && message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE && belongsToWindow(message.hwnd, window)) {
         // Esc closes from every control, edit boxes and lists included, as the close button does.
@@ -219,14 +220,13 @@ void handleMessage(AppState& app, MSG& message) {
     DispatchMessageA(&message);
 }
 
-void runMessageLoop(AppState& app) {
+void MainWindow::runMessageLoop() {
     MSG message;
-    while (GetMessageA(&message, nullptr, 0, 0) > 0) handleMessage(app, message);
+    while (GetMessageA(&message, nullptr, 0, 0) > 0) handleMessage(message);
 }
 
-void onWindowCreated(AppState& app) { registerDropTargets(app); }
-
-void onWindowDestroying(AppState& app) {
+void MainWindow::onDestroying() {
+    MainWindow& app = *this;
     app.window.setTimerPeriod(PassTimer::compare, 0);
     app.window.setTimerPeriod(PassTimer::copy, 0);
     app.taskbar.clear();
@@ -234,9 +234,10 @@ void onWindowDestroying(AppState& app) {
     revokeDropTargets(app);
 }
 
-bool finishAfterLoop(AppState& app) {
-    app.closing = true;
-    if (app.worker) {
+bool MainWindow::finishAfterLoop() {
+    MainWindow& app = *this;
+    app.closing.request_stop();
+    if (app.worker.started()) {
         // A copy finishes (or rolls back) its file in flight; a comparison stops at its next
         // safe point but may be deep in a scan, so it gets a few seconds. Sent messages are
         // served meanwhile so the worker never waits on this thread.
@@ -245,24 +246,26 @@ bool finishAfterLoop(AppState& app) {
         for (;;) {
             DWORD waited = GetTickCount() - start;
             DWORD left = limit == INFINITE ? INFINITE : (waited >= limit ? 0 : limit - waited);
-            HANDLE worker = app.worker.get();
+            HANDLE worker = app.worker.handle();
             DWORD result = MsgWaitForMultipleObjects(1, &worker, FALSE, left, QS_ALLINPUT);
             if (result == WAIT_OBJECT_0) break;
             if (result != WAIT_OBJECT_0 + 1) return false;
             MSG message;
             while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
         }
-        app.worker.reset();
+        app.worker.join();
     }
-    exitCleanup(app);
+    exitCleanup();
     return true;
 }
 
-void exitCleanup(AppState& app) {
+void MainWindow::exitCleanup() {
+    MainWindow& app = *this;
     app.compareAnimation.dotText.clear();
     app.caches.leftFiles.clear();
     app.caches.rightFiles.clear();
-    app.colours.cellColourRegistry.clear();
+    app.leftList.forgetColours();
+    app.rightList.forgetColours();
     app.copyAnimation.dotText.clear();
     if (app.controls.菜单1) DestroyMenu(app.controls.菜单1);
     app.controls.菜单1 = nullptr;

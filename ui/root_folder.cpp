@@ -3,10 +3,10 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include "app_state.h"
+#include "main_window.h"
 #include "pass_roots.h"
 
-void openRootFolder(AppState& app, Side side) {
+void openRootFolder(MainWindow& app, Side side) {
     // Only an existing folder is opened: a text naming a program or document never starts it.
     PassRoot root = passRootOf(app.window.rootText(side));
     if (!root.usable) return;

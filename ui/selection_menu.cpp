@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
-#include "app_state.h"
 #include "control_ids.h"
+#include "main_window.h"
 
 namespace {
 
@@ -12,20 +12,20 @@ struct PopupMenu {
     ~PopupMenu() { DestroyMenu(handle); }
 };
 
-ResultList* targetList(AppState& app) {
+ResultList* targetList(MainWindow& app) {
     if (!app.menuTarget) return nullptr;
     return &app.list(*app.menuTarget);
 }
 
 }  // namespace
 
-void showSelectionMenu(AppState& app, Side side) {
+void showSelectionMenu(MainWindow& app, Side side) {
     POINT cursor{};
     GetCursorPos(&cursor);
     showSelectionMenuAt(app, side, {cursor.x + 3, cursor.y + 3});
 }
 
-void showSelectionMenuAt(AppState& app, Side side, POINT at) {
+void showSelectionMenuAt(MainWindow& app, Side side, POINT at) {
     app.menuTarget = side;
     PopupMenu popup;  // built anew from 菜单1's items, destroyed after use
     int count = GetMenuItemCount(app.controls.菜单1);
@@ -37,19 +37,19 @@ void showSelectionMenuAt(AppState& app, Side side, POINT at) {
     TrackPopupMenu(popup.handle, TPM_RIGHTBUTTON, at.x, at.y, 0, app.controls.窗口, nullptr);
 }
 
-void onMenuItem(AppState& app, int id) {
+void onMenuItem(MainWindow& app, int id) {
     if (id == kMenuCheckAll) checkAllRows(app);
     if (id == kMenuInvert) invertRowChecks(app);
 }
 
-void checkAllRows(AppState& app) {
+void checkAllRows(MainWindow& app) {
     ResultList* list = targetList(app);
     if (!list) return;
     int rows = list->rowCount();
     for (int row = 0; row < rows; ++row) list->setCheckState(row, 1);
 }
 
-void invertRowChecks(AppState& app) {
+void invertRowChecks(MainWindow& app) {
     ResultList* list = targetList(app);
     if (!list) return;
     int rows = list->rowCount();

@@ -4,12 +4,12 @@
 
 #include "result_list.h"
 
-struct AppState;
+class MainWindow;
 
 // The menu acts on the list of that side.
-void showSelectionMenu(AppState& app, Side side);
+void showSelectionMenu(MainWindow& app, Side side);
 // The same menu with its top left corner at a point of the screen (opened from the keyboard).
-void showSelectionMenuAt(AppState& app, Side side, POINT at);
-void onMenuItem(AppState& app, int id);
-void checkAllRows(AppState& app);
-void invertRowChecks(AppState& app);
+void showSelectionMenuAt(MainWindow& app, Side side, POINT at);
+void onMenuItem(MainWindow& app, int id);
+void checkAllRows(MainWindow& app);
+void invertRowChecks(MainWindow& app);

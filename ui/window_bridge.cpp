@@ -1,8 +1,8 @@
 #include "window_bridge.h"
 
-#include "app_state.h"
 #include "cell_colours.h"
 #include "control_ids.h"
+#include "main_window.h"
 #include "ui_thread.h"
 
 namespace {
@@ -61,7 +61,7 @@ void WindowBridge::setCaption(const std::string& text) {
 
 void WindowBridge::showMessage(const std::string& text) {
     runOnWindowThread(app_.controls.窗口, [&] {
-        if (app_.closing) return;
+        if (app_.closing.stop_requested()) return;
         MessageBoxA(app_.controls.窗口, text.c_str(), kMessageTitle.c_str(), MB_OK | MB_TASKMODAL);
     });
 }

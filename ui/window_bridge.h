@@ -7,11 +7,11 @@
 #include "user_texts.h"
 #include "window_services.h"
 
-struct AppState;
+class MainWindow;
 
 class WindowBridge : public WindowServices {
 public:
-    explicit WindowBridge(AppState& app) : app_(app) {}
+    explicit WindowBridge(MainWindow& app) : app_(app) {}
 
     std::string rootText(Side side) override;
     void setCountLabel(Side side, const std::string& text) override;
@@ -28,7 +28,7 @@ public:
     void rootEdited(Side side);
 
 private:
-    AppState& app_;
+    MainWindow& app_;
     SlimLock rootGuard_;  // read by the copy pass for every row
     std::string roots_[2];
 };

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "app_state.h"
-#include "cell_colours.h"
+#include "main_window.h"
 #include "ui_thread.h"
 
 namespace {
@@ -55,7 +54,7 @@ int WindowList::appendRows(const std::vector<std::string>& texts) {
     onWindowThread([&](HWND list) {
         first = int(rows_.size());
         rows_.reserve(rows_.size() + texts.size());
-        for (const std::string& text : texts) rows_.push_back({text, {}, 0, {}, {}});
+        for (const std::string& text : texts) rows_.push_back({{text, {}, 0, {}, {}}, {}});
         showCount(list, rows_.size());
     });
     return first;
@@ -66,7 +65,7 @@ int WindowList::appendListed(const std::vector<ListedRow>& rows) {
     onWindowThread([&](HWND list) {
         first = int(rows_.size());
         rows_.reserve(rows_.size() + rows.size());
-        for (const ListedRow& row : rows) rows_.push_back({row.text, {}, 0, row.seen, {}});
+        for (const ListedRow& row : rows) rows_.push_back({{row.text, {}, 0, row.seen, {}}, {}});
         showCount(list, rows_.size());
     });
     return first;
@@ -111,16 +110,15 @@ void WindowList::deleteRow(int row) { deleteRows({row}); }
 
 void WindowList::deleteAllRows() {
     onWindowThread([&](HWND list) {
-        std::vector<RowState>().swap(rows_);
+        std::vector<ListRow>().swap(rows_);
         SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
-        app_.colours.cellColourRegistry.forgetList(list);
         InvalidateRect(list, nullptr, TRUE);
     });
 }
 
 std::vector<RowState> WindowList::allRows() {
     std::vector<RowState> rows;
-    onWindowThread([&](HWND) { rows = rows_; });
+    onWindowThread([&](HWND) { rows.assign(rows_.begin(), rows_.end()); });
     return rows;
 }
 
@@ -161,7 +159,6 @@ void WindowList::deleteRows(const std::vector<int>& ascendingRows) {
         // The control's selection and focus follow the rows only when told row by row; they
         // are dropped instead, as a removal of many rows leaves nothing they meant.
         SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
-        app_.colours.cellColourRegistry.removeRows(list, rows);
         showCount(list, rows_.size());
     });
 }
@@ -191,6 +188,30 @@ void WindowList::answerInfoTip(NMLVGETINFOTIPA& tip) {
     std::string text = state.reason;
     if (!(tip.dwFlags & LVGIT_UNFOLDED) && tip.pszText[0]) text = std::string(tip.pszText) + "\r\n" + text;
     lstrcpynA(tip.pszText, text.c_str(), tip.cchTextMax);
+}
+
+void WindowList::setCellColours(int firstRow, int count, int column, std::optional<CellColour> colour) {
+    coloursAnswered_ = true;
+    if (column < 0 || column > 1) return;  // the list has two columns
+    for (int row = std::max(firstRow, 0); row < firstRow + count && row < int(rows_.size()); ++row) {
+        rows_[row].colour[column] = colour;
+    }
+}
+
+std::optional<CellColour> WindowList::cellColour(int row, int column) const {
+    if (row < 0 || row >= int(rows_.size()) || column < 0 || column > 1) return std::nullopt;
+    return rows_[row].colour[column];
+}
+
+std::size_t WindowList::colouredCellCount() const {
+    std::size_t count = 0;
+    for (const ListRow& row : rows_) count += std::size_t(row.colour[0].has_value()) + std::size_t(row.colour[1].has_value());
+    return count;
+}
+
+void WindowList::forgetColours() {
+    for (ListRow& row : rows_) row.colour[0] = row.colour[1] = std::nullopt;
+    coloursAnswered_ = false;
 }
 
 void WindowList::toggleCheck(HWND list, int row) {

@@ -5,15 +5,23 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "result_list.h"
 
-struct AppState;
+class MainWindow;
+
+// A cell's colours, where they are not the list's own.
+struct CellColour {
+    COLORREF textColour;
+    COLORREF backColour;
+};
 
 class WindowList : public ResultList {
 public:
-    WindowList(AppState& app, Side side) : app_(app), side_(side) {}
+    WindowList(MainWindow& app, Side side) : app_(app), side_(side) {}
 
     int rowCount() override;
     int appendRow(const std::string& text) override;
@@ -36,6 +44,16 @@ public:
     // On the window thread: the control asks for a row's info tip; a row that reads "no"
     // tells why.
     void answerInfoTip(NMLVGETINFOTIPA& tip);
+    // On the window thread: the cells of count rows from firstRow on in column take the colour
+    // (none: the list's own). From the first call on, the list's drawing is answered.
+    void setCellColours(int firstRow, int count, int column, std::optional<CellColour> colour);
+    // On the window thread: a cell's colours where they are not the list's own.
+    std::optional<CellColour> cellColour(int row, int column) const;
+    bool coloursAnswered() const { return coloursAnswered_; }
+    std::size_t colouredCellCount() const;
+    // Every colour goes, and the list's drawing is no longer answered.
+    void forgetColours();
+
     // On the window thread: the user clicked or pressed a key in the control.
     void onClick(const NMITEMACTIVATE& click);
     void onKeyDown(const NMLVKEYDOWN& key);
@@ -45,7 +63,13 @@ private:
     void onWindowThread(Work&& work);
     void toggleCheck(HWND list, int row);
 
-    AppState& app_;
+    // A row with its cells' colours, which move with it.
+    struct ListRow : RowState {
+        std::optional<CellColour> colour[2];  // by column
+    };
+
+    MainWindow& app_;
     Side side_;
-    std::vector<RowState> rows_;  // touched on the window thread only
+    std::vector<ListRow> rows_;  // touched on the window thread only
+    bool coloursAnswered_ = false;
 };

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+namespace fs {
+
 // The path in the plain form the shell takes, when the shell reads that form as exactly this
 // entry: no more than MAX_PATH characters, and no component that plain paths change (a name
 // ending in a dot or a space) or take for a device (CON, NUL, COM1...). Nothing otherwise.
@@ -17,3 +19,5 @@ bool plainPathKeeps(std::wstring_view name);
 // Moves the entries (plain paths from shellPathOf) to the Recycle Bin in one operation of the
 // shell, silently; a volume without one has them deleted. The caller looks at what went.
 void moveToRecycleBin(const std::vector<std::wstring>& shellPaths);
+
+}  // namespace fs

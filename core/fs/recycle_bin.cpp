@@ -1,4 +1,4 @@
-#include "recycle_bin.h"
+#include "fs/recycle_bin.h"
 
 #include <windows.h>
 #include <objbase.h>
@@ -9,10 +9,11 @@
 #include <cwctype>
 #include <string_view>
 
-namespace {
+#include "fs/names.h"
 
-constexpr std::wstring_view kExtended = L"\\\\?\\";
-constexpr std::wstring_view kExtendedUnc = L"\\\\?\\UNC\\";
+namespace fs {
+
+namespace {
 
 bool isDeviceName(std::wstring_view name) {
     std::wstring base(name.substr(0, name.find(L'.')));
@@ -47,23 +48,15 @@ bool plainPathKeeps(std::wstring_view name) {
 }
 
 std::optional<std::wstring> shellPathOf(const std::wstring& extended) {
-    std::wstring plain;
-    std::size_t rootEnd = 0;
-    if (extended.starts_with(kExtendedUnc)) {
-        plain = L"\\\\" + extended.substr(kExtendedUnc.size());
-        std::size_t server = plain.find(L'\\', 2);
-        rootEnd = server == std::wstring::npos ? plain.size() : plain.find(L'\\', server + 1);
-    } else if (extended.starts_with(kExtended)) {
-        plain = extended.substr(kExtended.size());
-        rootEnd = 2;
-    } else {
-        return std::nullopt;
-    }
-    if (rootEnd == std::wstring::npos || plain.size() >= MAX_PATH) return std::nullopt;
-    for (std::size_t start = rootEnd + 1; start < plain.size();) {
-        std::size_t end = plain.find(L'\\', start);
-        if (end == std::wstring::npos) end = plain.size();
-        if (!plainPathKeeps(std::wstring_view(plain).substr(start, end - start))) return std::nullopt;
+    std::optional<std::wstring> plain = plainPathOf(extended);
+    if (!plain) return std::nullopt;
+    // An extended share root always ends with its "\"; one without names no share.
+    RootPrefix root = rootPrefixOf(std::wstring_view(*plain));
+    if ((root.kind == RootKind::share && !root.closed) || plain->size() >= MAX_PATH) return std::nullopt;
+    for (std::size_t start = root.length; start < plain->size();) {
+        std::size_t end = plain->find(L'\\', start);
+        if (end == std::wstring::npos) end = plain->size();
+        if (!plainPathKeeps(std::wstring_view(*plain).substr(start, end - start))) return std::nullopt;
         start = end + 1;
     }
     return plain;
@@ -81,3 +74,5 @@ void moveToRecycleBin(const std::vector<std::wstring>& shellPaths) {
     operation.fFlags = FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_NOERRORUI | FOF_SILENT;
     SHFileOperationW(&operation);
 }
+
+}  // namespace fs

@@ -10,13 +10,16 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "file_system.h"
+#include "fs/find.h"
+#include "win_handles.h"
+
+namespace fs {
 
 class HeldFolder {
 public:
     // The folder at the path, as its text leads (links on the way followed: a root is the
     // folder the user named).
-    static std::optional<HeldFolder> open(const std::wstring& extended, bool forDelete = false);
+    static std::optional<HeldFolder> open(const NativePath& folder, bool forDelete = false);
 
     HANDLE handle() const { return handle_.get(); }
     ULONGLONG index() const { return index_; }
@@ -53,3 +56,5 @@ private:
     std::optional<std::unordered_map<std::wstring, FileFacts>> entries_;
     std::optional<std::unordered_map<std::wstring, int>> foldedCounts_;
 };
+
+}  // namespace fs

@@ -1,20 +1,19 @@
-#include "held_folder.h"
+#include "fs/held_folder.h"
 
 #include <winternl.h>
 
 #include <vector>
 
+#include "fs/folders.h"
+#include "fs/io.h"
+#include "fs/names.h"
+
+namespace fs {
+
 namespace {
 
-constexpr ACCESS_MASK kFolderAccess = FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES | SYNCHRONIZE;
-constexpr ULONG kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 // Opens the entry itself where it is a link (Windows); Wine opens what the link leads to.
 constexpr ULONG kOpenLinkItself = 0x00200000;  // FILE_OPEN_REPARSE_POINT
-
-bool setForDeletion(HANDLE entry) {
-    FILE_DISPOSITION_INFO disposition{TRUE};
-    return SetFileInformationByHandle(entry, FileDispositionInfo, &disposition, sizeof disposition) == TRUE;
-}
 
 DWORD attributesOfHandle(HANDLE entry) {
     FILE_ATTRIBUTE_TAG_INFO info{};
@@ -67,9 +66,8 @@ bool isEntryItself(const OpenEntryFacts& facts, std::wstring_view name) {
 
 }  // namespace
 
-std::optional<HeldFolder> HeldFolder::open(const std::wstring& extended, bool forDelete) {
-    FileHandle handle(CreateFileW(extended.c_str(), kFolderAccess | (forDelete ? DELETE : 0), kShareAll, nullptr,
-                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+std::optional<HeldFolder> HeldFolder::open(const NativePath& folder, bool forDelete) {
+    FileHandle handle = openFolderToHold(folder, forDelete);
     if (!handle) return std::nullopt;
     DWORD attributes = attributesOfHandle(handle.get());
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return std::nullopt;
@@ -106,7 +104,7 @@ std::optional<HeldFolder> HeldFolder::openSub(std::wstring_view name, bool forDe
     if (!listed || !(listed->attributes & FILE_ATTRIBUTE_DIRECTORY) || (listed->attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
         return std::nullopt;
     }
-    FileHandle sub = openEntry(name, kFolderAccess | (forDelete ? DELETE : 0), FILE_DIRECTORY_FILE | kOpenLinkItself);
+    FileHandle sub = openEntry(name, kFolderHoldAccess | (forDelete ? DELETE : 0), FILE_DIRECTORY_FILE | kOpenLinkItself);
     if (!sub) return std::nullopt;
     // A link put in its place since the listing: the handle is the link (Windows) or leads to
     // another folder (Wine); either way it is not the folder listed.
@@ -134,7 +132,7 @@ bool HeldFolder::deleteFile(std::wstring_view name) {
         SetLastError(ERROR_ACCESS_DENIED);
         return false;
     }
-    return setForDeletion(file.get());
+    return markForDeletion(file.get());
 }
 
 bool HeldFolder::removeLink(std::wstring_view name) {
@@ -147,7 +145,7 @@ bool HeldFolder::removeLink(std::wstring_view name) {
         SetLastError(ERROR_NOT_SUPPORTED);
         return false;
     }
-    return setForDeletion(link.get());
+    return markForDeletion(link.get());
 }
 
 bool HeldFolder::hasCaseTwin(std::wstring_view name) {
@@ -172,4 +170,6 @@ bool HeldFolder::stillHolds(std::wstring_view name) {
            error != ERROR_DELETE_PENDING;
 }
 
-bool HeldFolder::markForRemoval() { return setForDeletion(handle_.get()); }
+bool HeldFolder::markForRemoval() { return markForDeletion(handle_.get()); }
+
+}  // namespace fs
