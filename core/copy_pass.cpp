@@ -49,9 +49,10 @@ bool leftHoldsSpelling(const std::string& leftEntry, const std::string& name) {
     return fs::nameOnDisk(folderPart(leftEntry) + name) == name;
 }
 
-// Whether the folder's path still leads to the folder held open: a link put in its place, or
-// in the place of a folder above it, would carry a step taken by path outside the tree.
-// The right root itself may be a link or a mount point: the user named it so.
+// Whether the folder's path (with or without its final "\") still leads to the folder held
+// open: a link put in its place, or in the place of a folder above it, would carry a step
+// taken by path outside the tree. The right root itself may be a link or a mount point: the
+// user named it so.
 bool pathLeadsTo(const std::string& folder, HANDLE held, const std::string& rightRoot) {
     std::optional<ULONGLONG> index = held ? fs::indexOfHandle(held) : std::nullopt;
     bool root = folder.size() <= rightRoot.size();
@@ -123,9 +124,7 @@ private:
             handle = fs::openFolderToHold(entry);
         }
         if (!handle || !parent) return handle;
-        std::optional<ULONGLONG> held = fs::indexOfHandle(handle.get());
-        if (fs::isLink(entry) || !held || fs::fileIndexOf(entry) != held) return FileHandle();
-        return handle;
+        return pathLeadsTo(entry, handle.get(), {}) ? std::move(handle) : FileHandle();
     }
 
     static bool ensurePlain(const std::string& entry, std::string& why) {
@@ -167,11 +166,7 @@ private:
                 why = fillIn(kReasonNotRespelled, {other, lastErrorReason()});
             }
         }
-        if (made && fs::isLink(entry)) {
-            why = fillIn(kReasonThroughLink, {entry});
-            return false;
-        }
-        return made;
+        return made;  // hold() then takes it only when it is no link
     }
 
     std::unordered_map<std::string, Known> known_;

@@ -1,5 +1,6 @@
 #include "delete_pass.h"
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <set>
@@ -17,14 +18,12 @@
 
 namespace {
 
-
 // A drive letter with "\" or a share: "Z:" or "sub" would name the current folder or one in it.
 bool isFullyQualified(std::string_view path) {
-    auto separator = [](char c) { return c == '\\' || c == '/'; };
-    if (path.size() >= 3 && path[1] == ':' && separator(path[2])) {
-        return (path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z');
-    }
-    return path.size() >= 2 && separator(path[0]) && separator(path[1]);
+    std::string text(path);
+    std::replace(text.begin(), text.end(), '/', '\\');
+    fs::RootKind kind = fs::rootPrefixOf(std::string_view(text)).kind;
+    return kind == fs::RootKind::drive || kind == fs::RootKind::share;
 }
 
 using Components = std::vector<std::wstring>;
@@ -195,7 +194,6 @@ public:
                 if (isFolder) removed_.insert(key);
                 return {Outcome::recycle, {}, {}, std::move(native)};
             }
-            if (stop_.stop_requested()) return refused(kReasonCopyStopped);
         }
         bool gone = isFolder ? removeFolder(*folder, name, key) : deleteFileIn(*folder, name);
         if (!gone) return refused(fillIn(kReasonNotRemoved, {lastErrorReason()}));

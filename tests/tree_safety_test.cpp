@@ -232,25 +232,11 @@ TEST_F(Trees, ALinkToAFileNeverTakesTheFileItLeadsTo) {
 // its content is not compared, the closing message says so, and the other side's entries
 // below the same folder are never offered for deletion.
 TEST_F(Trees, AFolderThatCannotBeListedHidesTheOtherSidesEntriesBelowIt) {
-    std::string unixTree = unixPathOf(tree.root());
-    if (unixTree.empty()) GTEST_SKIP() << "the deep folder is made by the host";
-    const std::string segment(240, 'd');
-    // A left root just short of the host's limit, and a folder in it beyond it.
-    std::string script = "cd '" + unixTree + "' && mkdir deep && cd deep";
-    std::size_t length = unixTree.size() + 5;
-    std::vector<std::string> segments;
-    while (3950 - length - 1 > 250) {
-        segments.push_back(segment);
-        length += segment.size() + 1;
-    }
-    segments.push_back(std::string(3950 - length - 1, 'e'));  // the root ends about 3,950 bytes in
-    for (const std::string& name : segments) script += " && mkdir " + name + " && cd " + name;
     const std::string hidden = "hidden-" + std::string(250 - 7, 'h');
-    script += " && mkdir " + hidden + " && printf same > " + hidden + "/a.txt && touch -d @1600000000 " + hidden +
-              "/a.txt";
-    ASSERT_EQ(runHostCommand(script), 0);
-    std::string leftRoot = tree.path("deep\\");
-    for (const std::string& name : segments) leftRoot += name + "\\";
+    // A left root just short of the host's limit, and a folder in it beyond it.
+    std::string leftRoot = hostFolderNearPathLimit(
+        tree, "mkdir " + hidden + " && printf same > " + hidden + "/a.txt && touch -d @1600000000 " + hidden + "/a.txt");
+    if (leftRoot.empty()) GTEST_SKIP() << "the deep folder is made by the host";
     ASSERT_EQ(runHostCommand("cd '" + unixPathOf(right) + "' && mkdir " + hidden + " && printf same > " + hidden +
                              "/a.txt && touch -d @1600000000 " + hidden + "/a.txt && printf 'right only' > " + hidden +
                              "/b.txt"),
@@ -266,7 +252,6 @@ TEST_F(Trees, AFolderThatCannotBeListedHidesTheOtherSidesEntriesBelowIt) {
     deleteCheckedRows(context, Side::right, kDeleteRightDone, DeleteTo::permanently);
     EXPECT_TRUE(existsAt(mirror));
     EXPECT_TRUE(existsAt(extra));
-    runHostCommand("rm -rf '" + unixTree + "deep'");
 }
 
 // A subfolder of a checked folder is swapped for a link to an outside folder while the delete

@@ -431,23 +431,10 @@ TEST_F(WindowPasses, ARootReachingIntoTheOtherTreeThroughALinkIsRefused) {
 // listed, so they are never offered for deletion.
 TEST_F(WindowPasses, AFolderThatCannotBeListedIsNamedInTheClosingMessage) {
     MainWindow& app = gui.app();
-    std::string unixTree = unixPathOf(tree.root());
-    if (unixTree.empty()) GTEST_SKIP() << "the deep folder is made by the host";
-    std::string script = "cd '" + unixTree + "' && mkdir deep && cd deep";
-    std::string leftRoot = tree.path("deep\\");
-    std::size_t length = unixTree.size() + 5;
-    while (3950 - length - 1 > 200) {
-        std::string name(200, 'd');
-        script += " && mkdir " + name + " && cd " + name;
-        leftRoot += name + "\\";
-        length += name.size() + 1;
-    }
-    std::string last(3950 - length - 1, 'e');
-    script += " && mkdir " + last + " && cd " + last + " && mkdir -p sub/" + std::string(200, 'h') +
-              " && printf x > sub/" + std::string(200, 'h') + "/x.txt";
-    leftRoot += last + "\\";
-    ASSERT_EQ(runHostCommand(script), 0);
-    std::string behind = right + "sub\\" + std::string(200, 'h') + "\\y.txt";
+    const std::string hidden(200, 'h');
+    std::string leftRoot = hostFolderNearPathLimit(tree, "mkdir -p sub/" + hidden + " && printf x > sub/" + hidden + "/x.txt");
+    if (leftRoot.empty()) GTEST_SKIP() << "the deep folder is made by the host";
+    std::string behind = right + "sub\\" + hidden + "\\y.txt";
     writeFileAt(extendedOf(behind), "right");
     gui.setRoots(leftRoot, right);
     gui.compare();
@@ -455,7 +442,6 @@ TEST_F(WindowPasses, AFolderThatCannotBeListedIsNamedInTheClosingMessage) {
     EXPECT_EQ(gui.messages.texts()[0], kNothingToCopy.str() + "\r\n" + unreadableLine(1));
     Rows listed = rows(app.rightList);
     EXPECT_EQ(std::count(listed.begin(), listed.end(), behind), 0);
-    runHostCommand("rm -rf '" + unixTree + "deep'");
 }
 
 // Compare, sync, then the natural clean-up of checking every right row and deleting: the

@@ -265,3 +265,21 @@ std::string unixPathOf(const std::wstring& path) {
 }
 
 std::string unixPathOf(const std::string& path) { return unixPathOf(widen(path)); }
+
+std::string hostFolderNearPathLimit(const TempTree& tree, const std::string& commandInIt) {
+    std::string unixTree = unixPathOf(tree.root());
+    if (unixTree.empty()) return {};
+    // Relative steps: no path the host is given comes near the limit itself.
+    std::string script = "cd '" + unixTree + "' && mkdir deep && cd deep";
+    std::string folder = tree.path("deep\\");
+    constexpr std::size_t kEnd = 3950;
+    std::size_t length = unixTree.size() + 5;
+    while (length < kEnd) {
+        std::string name(std::min<std::size_t>(200, kEnd - length), 'd');
+        script += " && mkdir " + name + " && cd " + name;
+        folder += name + "\\";
+        length += name.size() + 1;
+    }
+    if (runHostCommand(script + " && " + commandInIt) != 0) return {};
+    return folder;
+}

@@ -67,6 +67,12 @@ bool makeFolderLink(const std::string& target, const std::string& linkPath);
 std::string unixPathOf(const std::string& path);
 std::string unixPathOf(const std::wstring& path);
 
+// A folder the host makes in the tree, whose own path stays just short of the host's path
+// limit (about 3,950 bytes): a folder of a long name made in it lies beyond the limit and
+// cannot be listed. commandInIt then runs in it on the host. Returns the folder, ending with
+// "\", or an empty text where the host makes no folders or a command fails.
+std::string hostFolderNearPathLimit(const TempTree& tree, const std::string& commandInIt);
+
 // Runs a native program of the host with arguments and waits; returns its exit code.
 int runHostCommand(const std::string& commandLine);
 
