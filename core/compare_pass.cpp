@@ -105,7 +105,11 @@ SideFiles describeSide(PassContext& context, SideState& state) {
     files.stop = context.stop;
     files.progress = context.progress;
     // Read from the times first: on most trees the first file's fraction of a second settles it.
-    files.twoSecondTimes = timesShowTwoSeconds(state.scan.facts) || keepsTwoSecondTimes(state.root.text);
+    // A volume a copy taught stores times its way; one known by its times or its file
+    // system's name is taken to store them as Windows does on FAT, rounded up.
+    TwoSecondStore store = twoSecondStoreOf(state.root.text);
+    files.twoSecondTimes = store != TwoSecondStore::none || timesShowTwoSeconds(state.scan.facts);
+    files.storesDown = store == TwoSecondStore::down;
     std::vector<fs::FileFacts>().swap(state.scan.facts);
     return files;
 }

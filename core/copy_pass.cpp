@@ -357,7 +357,10 @@ private:
             if (!why.empty()) return RowJob::no;
             known = TargetKnown::replaceable;
         }
-        std::optional<TemporaryCopy> copy = copyToTemporary(job.nativeSource, job.target, stop_, known, folder, &why);
+        // The folder's parent too: a copy dropped after its folder was moved away is found there.
+        HANDLE parent = heldFolder(folderPart(withoutTrailingBackslash(folderPart(job.target))));
+        std::optional<TemporaryCopy> copy =
+            copyToTemporary(job.nativeSource, job.target, stop_, known, folder, &why, parent);
         if (!copy) return RowJob::no;
         std::lock_guard turn(locks_.of(job.target));
         return commit(job, *copy, why) ? RowJob::ok : RowJob::no;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <map>
 #include <optional>
-#include <set>
 #include <vector>
 
 #include "ansi_text.h"
@@ -143,19 +142,30 @@ bool shellMightLeave(fs::HeldFolder& parent, const std::wstring& name, const std
     return !folder || shellMightLeave(*folder, stop);
 }
 
+constexpr std::size_t kWalked = std::size_t(-1);  // not handed to the shell
+
 struct Outcome {
     enum Kind { no, ok, recycle, covered } kind = no;
     std::string reason;
     std::wstring cover;       // of a covered row: the folder it went with
     fs::NativePath recycled;  // of a recycled row: its path, looked at once the shell is done
+    std::size_t handed = kWalked;  // of a recycled row: its place in the shell's batch
+    bool forGood = false;     // of an ok row: gone off the disk where the Recycle Bin was asked for
 };
 
 Outcome refused(std::string reason) { return {Outcome::no, std::move(reason), {}, {}}; }
+Outcome went(bool forGood) {
+    Outcome outcome{Outcome::ok, {}, {}, {}};
+    outcome.forGood = forGood;
+    return outcome;
+}
 
 class DeletePass {
 public:
     DeletePass(const std::string& rootText, DeleteTo to, std::stop_token stop)
-        : root_(rootText), walk_(root_.extended()), to_(to), stop_(stop) {}
+        : root_(rootText), walk_(root_.extended()), to_(to), stop_(stop) {
+        if (to_ == DeleteTo::recycleBin) bin_.emplace();
+    }
 
     Outcome plan(const RowState& row) {
         const std::string& path = row.text;
@@ -169,6 +179,7 @@ public:
         std::optional<Components> parts = root_.componentsBelow(native);
         if (!parts) return refused(kReasonDeleteOutsideRoot);
         if (std::optional<std::wstring> cover = removedAbove(*parts)) return {Outcome::covered, {}, std::move(*cover), {}};
+        bool intoBin = to_ == DeleteTo::recycleBin;
         fs::HeldFolder* folder = walk_.folder(*parts, parts->size() - 1);
         if (!folder) return refused(kReasonWayChanged);
         const std::wstring& name = parts->back();
@@ -182,46 +193,56 @@ public:
         std::wstring key = joined(*parts, parts->size());
         if (facts->attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
             // A link goes by itself or not at all; the shell might follow it.
-            if (folder->removeLink(name)) return {Outcome::ok, {}, {}, {}};
+            if (folder->removeLink(name)) return went(intoBin);
             return refused(kReasonLinkStays);
         }
         std::wstring extended = fs::childPath(*root_.extended(), key);
-        if (to_ == DeleteTo::recycleBin) {
-            // The cheap looks first: the walk below a folder only where the shell could take it.
-            std::optional<std::wstring> shellPath = fs::shellPathOf(extended);
+        if (intoBin) {
+            // The shell gets only what the bin takes whole in one move; the cheap looks first,
+            // the walk below a folder only where the shell could take it.
+            std::optional<std::wstring> shellPath = bin_->takesWhole(extended);
             if (shellPath && !walk_.caseTwinOnTheWay(*parts) && !(isFolder && shellMightLeave(*folder, name, stop_))) {
+                Outcome outcome{Outcome::recycle, {}, {}, std::move(native)};
+                outcome.handed = recycled_.size();
                 recycled_.push_back(std::move(*shellPath));
-                if (isFolder) removed_.insert(key);
-                return {Outcome::recycle, {}, {}, std::move(native)};
+                if (isFolder) removed_.emplace(key, outcome.handed);
+                return outcome;
             }
         }
+        // Everything else goes through the handles, off the disk.
         bool gone = isFolder ? removeFolder(*folder, name, key) : deleteFileIn(*folder, name);
         if (!gone) return refused(fillIn(kReasonNotRemoved, {lastErrorReason()}));
-        if (isFolder) removed_.insert(key);
-        return {Outcome::ok, {}, {}, {}};
+        if (isFolder) removed_.emplace(key, kWalked);
+        return went(intoBin);
     }
 
-    // Hands the batch to the shell; afterwards each recycled row is settled by what went.
+    // Hands the batch to the shell and learns where each entry went.
     void recycle() {
         if (recycled_.empty()) return;
         walk_.releaseAll();  // nothing of ours may hold what the shell moves
-        fs::moveToRecycleBin(recycled_);
+        wentTo_ = fs::moveToRecycleBin(recycled_);
     }
 
     Outcome settle(const Outcome& planned) {
         if (planned.kind == Outcome::covered) {
-            // A row below a folder that went is settled by that folder, looked at once.
-            auto [known, added] = coverGone_.try_emplace(planned.cover, true);
-            if (added) known->second = isGone(fs::childPath(*root_.extended(), planned.cover));
-            if (known->second) return {Outcome::ok, {}, {}, {}};
-            return refused(kReasonNotRecycled);
+            // A row below a folder that went is settled by that folder.
+            auto cover = removed_.find(planned.cover);
+            std::size_t handed = cover == removed_.end() ? kWalked : cover->second;
+            if (handed == kWalked) return went(to_ == DeleteTo::recycleBin);
+            return byBin(handed);
         }
         if (planned.kind != Outcome::recycle) return planned;
-        if (planned.recycled && isGone(planned.recycled)) return {Outcome::ok, {}, {}, {}};
-        return refused(kReasonNotRecycled);
+        if (!planned.recycled || !isGone(planned.recycled)) return refused(kReasonNotRecycled);
+        return byBin(planned.handed);
     }
 
 private:
+    Outcome byBin(std::size_t handed) const {
+        fs::BinOutcome outcome = handed < wentTo_.size() ? wentTo_[handed] : fs::BinOutcome::stayed;
+        if (outcome == fs::BinOutcome::stayed) return refused(kReasonNotRecycled);
+        return went(outcome == fs::BinOutcome::deleted);
+    }
+
     static bool isGone(const fs::NativePath& path) { return fs::attributesOf(path) == INVALID_FILE_ATTRIBUTES; }
 
     std::optional<std::wstring> removedAbove(const Components& parts) const {
@@ -252,9 +273,11 @@ private:
     TreeWalk walk_;
     DeleteTo to_;
     std::stop_token stop_;
-    std::set<std::wstring> removed_;  // folders gone (or handed to the shell) in this pass
-    std::map<std::wstring, bool> coverGone_;
+    std::optional<fs::RecycleBin> bin_;  // where the Recycle Bin lies, when asked for
+    // Folders gone (or handed to the shell) in this pass, each with its place in the batch.
+    std::map<std::wstring, std::size_t> removed_;
     std::vector<std::wstring> recycled_;
+    std::vector<fs::BinOutcome> wentTo_;
 };
 
 }  // namespace
@@ -279,16 +302,17 @@ void deleteCheckedRows(PassContext& context, Side side, const std::string& closi
     pass.recycle();
     std::vector<RowResult> results;
     std::vector<int> gone;
-    std::size_t failed = 0;
+    std::size_t failed = 0, forGood = 0;
     for (auto& [row, outcome] : planned) {
         Outcome settled = pass.settle(outcome);
         bool removed = settled.kind == Outcome::ok;
         results.push_back({row, removed ? kResultOk.str() : kResultNo.str(), removed ? std::string() : settled.reason});
         if (removed) gone.push_back(row);
         if (!removed) ++failed;
+        if (removed && settled.forGood) ++forGood;
     }
     list.setResults(results);
     list.deleteRows(gone);
     if (context.stopRequested()) return;
-    context.window.showMessage(withFailedRows(closingMessage, failed));
+    context.window.showMessage(withFailedRows(withDeletedForGood(closingMessage, forGood), failed));
 }

@@ -6,8 +6,9 @@
 #include "pass_context.h"
 #include "user_texts.h"
 
-// Where deleted entries go: the Recycle Bin wherever the shell can take the entry exactly
-// (elsewhere, and on a volume without one, they are deleted), or straight off the disk.
+// Where deleted entries go: the Recycle Bin wherever it takes the entry whole in one move
+// and the shell can name it exactly (everything else is deleted through handles, and the
+// closing message counts what went off the disk instead), or straight off the disk.
 enum class DeleteTo { recycleBin, permanently };
 
 // Deletes the entry of every checked row, writes each checked row's result, removes the rows

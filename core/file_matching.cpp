@@ -72,13 +72,22 @@ void indexKeys(SideFiles& side) {
 
 namespace {
 
+// How a left and a right time compare: where one side alone keeps two seconds, the other's
+// time is taken as that volume would store it, and must be its time exactly (so that a file
+// changed 1.5 s after its copy is told apart).
 struct TimeRule {
-    bool twoSeconds;
-    bool same(std::int64_t a, std::int64_t b) const { return twoSeconds ? sameTimeOnFat(a, b) : a == b; }
+    bool leftTwo, rightTwo;
+    bool leftDown, rightDown;
+    bool same(const FileEntry& left, const FileEntry& right) const {
+        if (leftTwo && rightTwo) return sameTimeOnFat(left.modified, right.modified);
+        if (rightTwo) return storedOnFat(left.lastWrite, rightDown) == right.lastWrite;
+        if (leftTwo) return storedOnFat(right.lastWrite, leftDown) == left.lastWrite;
+        return left.modified == right.modified;
+    }
 };
 
 bool sameFacts(const FileEntry& a, const FileEntry& b, TimeRule times) {
-    return a.size == b.size && times.same(a.modified, b.modified);
+    return a.size == b.size && times.same(a, b);
 }
 
 }  // namespace
@@ -99,8 +108,14 @@ ListedRow listedRow(const SideFiles& side, const FileEntry& entry) {
 
 bool sameTimeOnFat(std::int64_t a, std::int64_t b) { return (a > b ? a - b : b - a) <= 1; }
 
+std::uint64_t storedOnFat(std::uint64_t ticks, bool down) {
+    constexpr std::uint64_t kTwoSeconds = 20'000'000;
+    std::uint64_t below = ticks - ticks % kTwoSeconds;
+    return down || below == ticks ? below : below + kTwoSeconds;
+}
+
 MatchOutcome matchFiles(SideFiles& left, SideFiles& right, const std::atomic<int>& md5Mode) {
-    const TimeRule times{left.twoSecondTimes || right.twoSecondTimes};
+    const TimeRule times{left.twoSecondTimes, right.twoSecondTimes, left.storesDown, right.storesDown};
     if (!right.keys.built) indexKeys(right);
     const KeyIndex& lookup = right.keys;
     std::vector<std::uint32_t> counterpart(left.entries.size(), kNone);  // first candidate with the key

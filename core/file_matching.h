@@ -35,6 +35,9 @@ struct SideFiles {
     const std::vector<std::string>* paths = nullptr;
     std::size_t rootLength = 0;      // every path starts with the side's root text
     bool twoSecondTimes = false;     // the root's volume keeps times to two seconds (FAT family)
+    // How that volume stores a time between even seconds: up to the next one, as Windows does
+    // (a copy is never older than its original), or down, as a copy's read-back showed.
+    bool storesDown = false;
     std::vector<FileEntry> entries;  // in cache order
     // Digests by entry, taken only for files that need one.
     std::vector<std::string> digests;
@@ -70,11 +73,16 @@ struct MatchOutcome {
 // Each left file, in order, takes the first right file not yet taken with the same path below
 // its root (the same folder and name, byte for byte), the same time and size and, while
 // md5Mode is on, the same readable content digest. Digests are taken only for such candidate
-// pairs, the two sides at once. Times are the same when their whole seconds are; where either
-// side keeps times to two seconds, when FAT could store them as one time (sameTimeOnFat).
+// pairs, the two sides at once. Times are the same when their whole seconds are; where one
+// side keeps times to two seconds, when the other's time stored there (storedOnFat) is its
+// time to the tick; where both do, when FAT could store them as one time (sameTimeOnFat).
 MatchOutcome matchFiles(SideFiles& left, SideFiles& right, const std::atomic<int>& md5Mode);
 
 // FAT keeps a last-write time to two seconds, rounded down by some systems (Linux) and up by
 // others (Windows). Two whole-second times count as one there when some such rounding of both
 // gives the same even second: that is, when they are at most one second apart.
 bool sameTimeOnFat(std::int64_t a, std::int64_t b);
+
+// The time (in ticks) a two-second volume stores for the given one: the even second at or
+// above it, or with down at or below it.
+std::uint64_t storedOnFat(std::uint64_t ticks, bool down);

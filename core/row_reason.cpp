@@ -39,3 +39,12 @@ std::string failedRowsLine(std::size_t count) {
 std::string withFailedRows(const std::string& message, std::size_t count) {
     return count == 0 ? message : message + "\r\n" + failedRowsLine(count);
 }
+
+std::string deletedForGoodLine(std::size_t count) {
+    if (count == 0) return {};
+    return fillIn(kDeletedForGood, {std::to_string(count)});
+}
+
+std::string withDeletedForGood(const std::string& message, std::size_t count) {
+    return count == 0 ? message : message + "\r\n" + deletedForGoodLine(count);
+}

@@ -19,3 +19,11 @@ std::string failedRowsLine(std::size_t count);
 
 // The closing message with that line below it, when there is one.
 std::string withFailedRows(const std::string& message, std::size_t count);
+
+// The line below a delete's closing message when count entries of a delete into the Recycle
+// Bin went off the disk instead (no bin on their volume, a name the shell cannot take, a bin
+// that cannot be made); empty for 0.
+std::string deletedForGoodLine(std::size_t count);
+
+// The closing message with that line below it, when there is one.
+std::string withDeletedForGood(const std::string& message, std::size_t count);

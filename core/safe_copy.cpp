@@ -123,6 +123,13 @@ void dropTemporary(TemporaryCopy& copy) {
         FILE_BASIC_INFO plain{};
         plain.FileAttributes = FILE_ATTRIBUTE_NORMAL;
         fs::setBasicInfo(copy.file.get(), plain);
+        if (copy.folder) {
+            // Never by path: the folder's path may lead elsewhere (a link put in its place).
+            std::optional<std::wstring> name = fs::toWide(namePart(copy.path));
+            if (name) fs::deleteOpenFileIn(copy.file, copy.folder, copy.parent, *name);
+            copy.file.reset();
+            return;
+        }
         if (fs::markForDeletion(copy.file.get())) {
             copy.file.reset();
             return;
@@ -135,7 +142,7 @@ void dropTemporary(TemporaryCopy& copy) {
 
 std::optional<TemporaryCopy> copyToTemporary(const fs::NativePath& source, const std::string& target,
                                              std::stop_token stop, TargetKnown known, HANDLE targetFolder,
-                                             std::string* why) {
+                                             std::string* why, HANDLE targetParent) {
     // Looking up a name that does not exist reads its whole folder under Wine.
     if (known == TargetKnown::maybe) {
         std::string refusal = replaceRefusal(source, target);
@@ -159,7 +166,7 @@ std::optional<TemporaryCopy> copyToTemporary(const fs::NativePath& source, const
     }
 
     TemporaryCopy copy{{}, {}, fileTimeOf(info.LastWriteTime), fileTimeOf(info.LastAccessTime),
-                       info.FileAttributes & kKeptAttributes, targetFolder};
+                       info.FileAttributes & kKeptAttributes, targetFolder, targetParent};
     copy.file = createTemporaryBeside(target, targetFolder, copy.path);
     if (!copy.file) {
         tell(why, fillIn(kReasonTemporaryNotMade, {lastErrorReason()}));

@@ -23,6 +23,9 @@ struct TemporaryCopy {
     // The target's folder, when the caller holds it open: the copy is made and renamed there
     // through the handle, so that a folder swapped for a link meanwhile is never written through.
     HANDLE folder = nullptr;
+    // That folder's parent, when the caller holds it too: a copy that is dropped after the
+    // folder was moved away is reached there (see fs::deleteOpenFileIn).
+    HANDLE parent = nullptr;
 };
 
 // What the caller knows of the target before copying.
@@ -46,7 +49,7 @@ std::string replaceRefusal(const fs::NativePath& source, const fs::NativePath& t
 std::optional<TemporaryCopy> copyToTemporary(const fs::NativePath& source, const std::string& target,
                                              std::stop_token stop = {},
                                              TargetKnown known = TargetKnown::maybe, HANDLE targetFolder = nullptr,
-                                             std::string* why = nullptr);
+                                             std::string* why = nullptr, HANDLE targetParent = nullptr);
 
 // The second half: the temporary copy renamed over the target, which then carries the
 // source's last-write time even where the rename changed it. On failure the temporary file
@@ -66,7 +69,8 @@ TimeSetter replaceTimeSetter(TimeSetter setter);
 // an earlier one cut off, never meets it.
 std::string temporaryCopyName(DWORD processId, unsigned count);
 
-// Drops a temporary copy that will not be used.
+// Drops a temporary copy that will not be used: removed from the folder it was made in, through
+// that folder's handle where the caller holds it, wherever the folder has been moved since.
 void dropTemporary(TemporaryCopy& copy);
 
 // Renames an entry to another spelling of the same name (case only) through a free name, as

@@ -87,6 +87,10 @@ inline const UserText kResultNo{"no"};
 // The line a copy's or a delete's closing message gains when some rows read "no".
 inline const UserText kFailedRows{"其中%1行为 no，鼠标停在该行上可看原因。"};
 
+// The line a delete's closing message gains when entries meant for the Recycle Bin went off
+// the disk instead.
+inline const UserText kDeletedForGood{"其中%1项已永久删除，不在回收站中。"};
+
 // Why a row reads "no" (shown as the row's tip); %1 a path, %2 the system's words.
 inline const UserText kSystemError{"系统错误 %1"};
 inline const UserText kReasonGone{"比较之后，该条目已不在原处。"};

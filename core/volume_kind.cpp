@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cwctype>
 #include <mutex>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "fs/find.h"
@@ -22,7 +23,7 @@ bool evenWholeSecond(std::uint64_t ticks) { return ticks % (2 * kTicksPerSecond)
 // place on several threads at once.
 struct LearnedVolumes {
     SlimLock lock;
-    std::unordered_set<DWORD> serials;
+    std::unordered_map<DWORD, bool> serials;  // each with whether it stores down
 };
 
 LearnedVolumes& learned() {
@@ -30,10 +31,12 @@ LearnedVolumes& learned() {
     return volumes;
 }
 
-bool learnedTwoSeconds(DWORD serial) {
+std::optional<bool> learnedStoresDown(DWORD serial) {
     LearnedVolumes& volumes = learned();
     std::lock_guard hold(volumes.lock);
-    return volumes.serials.contains(serial);
+    auto found = volumes.serials.find(serial);
+    if (found == volumes.serials.end()) return std::nullopt;
+    return found->second;
 }
 
 }  // namespace
@@ -47,17 +50,21 @@ bool isFatFamily(std::wstring_view fileSystemName) {
     return false;
 }
 
-bool keepsTwoSecondTimes(const std::string& folder) {
+bool keepsTwoSecondTimes(const std::string& folder) { return twoSecondStoreOf(folder) != TwoSecondStore::none; }
+
+TwoSecondStore twoSecondStoreOf(const std::string& folder) {
     // Asked through a handle of the folder itself, so a volume mounted at a folder answers for
     // its own (asked by path, the folder would have to be a volume's root).
     FileHandle handle = fs::openToIdentify(folder);
-    if (!handle) return false;
-    std::wstring name = fs::fileSystemNameOf(handle.get());
-    if (!name.empty() && isFatFamily(name)) return true;
+    if (!handle) return TwoSecondStore::none;
     // Under Wine the volume query may fail outright (a FUSE mount), while the serial number
-    // the handle reports is the one a copy learned the volume by.
+    // the handle reports is the one a copy learned the volume by. What a copy saw comes first.
     std::optional<DWORD> serial = fs::volumeSerialOf(handle.get());
-    return serial && learnedTwoSeconds(*serial);
+    std::optional<bool> down = serial ? learnedStoresDown(*serial) : std::nullopt;
+    if (down) return *down ? TwoSecondStore::down : TwoSecondStore::up;
+    std::wstring name = fs::fileSystemNameOf(handle.get());
+    if (!name.empty() && isFatFamily(name)) return TwoSecondStore::up;
+    return TwoSecondStore::none;
 }
 
 void noteStoredTime(HANDLE file, const FILETIME& set, const FILETIME& stored) {
@@ -69,7 +76,7 @@ void noteStoredTime(HANDLE file, const FILETIME& set, const FILETIME& stored) {
     if (!serial) return;
     LearnedVolumes& volumes = learned();
     std::lock_guard hold(volumes.lock);
-    volumes.serials.insert(*serial);
+    volumes.serials.insert_or_assign(*serial, kept < wanted);
 }
 
 bool timesShowTwoSeconds(const std::vector<fs::FileFacts>& facts) {

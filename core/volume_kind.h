@@ -21,10 +21,16 @@ bool isFatFamily(std::wstring_view fileSystemName);
 // meant for a root once per pass.
 bool keepsTwoSecondTimes(const std::string& folder);
 
+// How the volume that holds the folder stores a time between even seconds: none when it
+// keeps no two-second times (as far as can be told), up as Windows stores it on FAT, or down
+// where a copy found it so.
+enum class TwoSecondStore { none, up, down };
+TwoSecondStore twoSecondStoreOf(const std::string& folder);
+
 // Told by a copy that set a file's last-write time and read back another: when the stored
 // time is the set one moved to an even second by one second or more (less than two), as FAT
 // stores it and a volume keeping whole seconds would not, the file's volume keeps two-second
-// times for the rest of the run.
+// times for the rest of the run, stored the way this one went (up or down).
 void noteStoredTime(HANDLE file, const FILETIME& set, const FILETIME& stored);
 
 // Whether listed times show a volume that keeps two seconds: every file's last-write time an

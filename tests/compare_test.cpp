@@ -441,8 +441,9 @@ TEST_F(Compare, NamesAPathCannotSpellAreCountedWithWhatTheyHold) {
 
 namespace {
 
-// Times on a FAT-family volume: matching told which side keeps two seconds, on real files
-// with real set times. FAT stores an odd second one down (Linux, fusefat) or one up (Windows).
+// Times on a FAT-family volume: matching told which side keeps two seconds, and how it stores
+// a time between even seconds, on real files with real set times. FAT stores an odd second
+// one up (Windows, the rule unless a copy showed otherwise) or one down (Linux, fusefat).
 TEST(FatTimes, FilesMatchWhenFatCouldStoreTheirTimesAsOne) {
     struct Case {
         const char* what;
@@ -450,6 +451,7 @@ TEST(FatTimes, FilesMatchWhenFatCouldStoreTheirTimesAsOne) {
         bool fatLeft, fatRight;
         bool same;
         const char* rightContent = "same";
+        bool down = false;  // the FAT side stores down
     } cases[] = {
         {"even, equal, neither FAT", 4 * kSecond, 4 * kSecond, false, false, true},
         {"odd, equal, neither FAT", 5 * kSecond, 5 * kSecond, false, false, true},
@@ -457,11 +459,16 @@ TEST(FatTimes, FilesMatchWhenFatCouldStoreTheirTimesAsOne) {
         {"odd and even across a boundary, neither FAT", 5 * kSecond, 6 * kSecond, false, false, false},
         {"fractions within one second, neither FAT", 5 * kSecond + 7 * kTenth, 5 * kSecond, false, false, true},
         {"three seconds apart, neither FAT", 5 * kSecond, 8 * kSecond, false, false, false},
-        {"odd source, copy stored a second down on the right", 5 * kSecond, 4 * kSecond, false, true, true},
+        {"odd source, copy stored a second down on the right", 5 * kSecond, 4 * kSecond, false, true, true, "same", true},
+        {"odd source a second below, a volume storing up on the right", 5 * kSecond, 4 * kSecond, false, true, false},
         {"odd source, copy stored a second up on the right", 5 * kSecond, 6 * kSecond, false, true, true},
-        {"odd source, copy stored a second down on the left", 4 * kSecond, 5 * kSecond, true, false, true},
+        {"odd source, copy stored a second down on the left", 4 * kSecond, 5 * kSecond, true, false, true, "same", true},
         {"odd source, copy stored a second up on the left", 6 * kSecond, 5 * kSecond, true, false, true},
-        {"fractional source, FAT on the right", 5 * kSecond + 7 * kTenth, 4 * kSecond, false, true, true},
+        {"fractional source, FAT storing down on the right", 5 * kSecond + 7 * kTenth, 4 * kSecond, false, true, true, "same", true},
+        {"source 1.5 s newer than an even copy, FAT on the right", 5 * kSecond + 5 * kTenth, 4 * kSecond, false, true, false},
+        {"source 1.5 s newer than an even copy, FAT on the left", 4 * kSecond, 5 * kSecond + 5 * kTenth, true, false, false},
+        {"even source with a fraction stored up, FAT on the right", 4 * kSecond + 3 * kTenth, 6 * kSecond, false, true, true},
+        {"even source with a fraction stored down, FAT on the right", 4 * kSecond + 3 * kTenth, 4 * kSecond, false, true, true, "same", true},
         {"fractional source rounded up, FAT on the right", 5 * kSecond + 7 * kTenth, 6 * kSecond, false, true, true},
         {"both FAT, a second apart", 4 * kSecond, 5 * kSecond, true, true, true},
         {"even seconds two apart, FAT on the right", 4 * kSecond, 6 * kSecond, false, true, false},
@@ -487,6 +494,7 @@ TEST(FatTimes, FilesMatchWhenFatCouldStoreTheirTimesAsOne) {
         SideFiles rightFiles = describeFiles(rightPaths, rightFacts, rightRoot.size());
         leftFiles.twoSecondTimes = c.fatLeft;
         rightFiles.twoSecondTimes = c.fatRight;
+        leftFiles.storesDown = rightFiles.storesDown = c.down;
         MatchOutcome outcome = matchFiles(leftFiles, rightFiles, md5Mode);
         EXPECT_EQ(outcome.leftUnmatched.empty(), c.same) << c.what;
         EXPECT_EQ(outcome.rightUnmatched.empty(), c.same) << c.what;
@@ -494,8 +502,9 @@ TEST(FatTimes, FilesMatchWhenFatCouldStoreTheirTimesAsOne) {
 }
 
 // A volume whose files all carry even whole seconds keeps two-second times, once enough
-// distinct times rule chance out: the odd-second sources a FAT copy stored a second early then
-// match. One odd or fractional time, too few times, or many files of one time say nothing.
+// distinct times rule chance out: the odd-second sources a FAT copy stored a second late (as
+// Windows rounds up) then match. One odd or fractional time, too few times, or many files of
+// one time say nothing.
 TEST(FatTimes, EvenTimesOverEnoughFilesShowATwoSecondVolume) {
     constexpr std::size_t kEnough = kTimesThatShowTwoSeconds;
     struct Case {
@@ -517,12 +526,30 @@ TEST(FatTimes, EvenTimesOverEnoughFilesShowATwoSecondVolume) {
         for (std::size_t i = 0; i < c.files; ++i) {
             std::string name = "f" + std::to_string(i) + ".txt";
             std::uint64_t stored = kTime + c.step * i + (i + 1 == c.files ? c.oddOneOut : 0);
-            setLastWrite(trees.tree.file("L\\" + name, "same"), kTime + c.step * i + kSecond);  // one second later
+            setLastWrite(trees.tree.file("L\\" + name, "same"), kTime + c.step * i - kSecond);  // stored one second up
             setLastWrite(trees.tree.file("R\\" + name, "same"), stored);
         }
         compareFolders(trees.context);
         EXPECT_EQ(trees.leftList.rowCount() == 0 && trees.rightList.rowCount() == 0, c.listsNothing) << c.what;
     }
+}
+
+// A right tree on an ordinary volume whose files all carry even whole seconds (as unpacked
+// from an archive made on FAT) is taken for a two-second volume; a left file changed 1.5 s
+// after its copy, of the same size, must still be listed: a FAT volume would store its time
+// two seconds up, not as the copy's.
+TEST(FatTimes, AFileChangedASecondAndAHalfAfterItsCopyOnAnEvenSecondsTreeIsListed) {
+    TwoTrees trees;
+    constexpr int kFiles = 31;
+    for (int i = 0; i < kFiles; ++i) {
+        std::string name = "f" + std::to_string(i) + ".txt";
+        std::uint64_t copied = kTime + 2 * kSecond * std::uint64_t(i);
+        setLastWrite(trees.tree.file("R\\" + name, "same"), copied);
+        setLastWrite(trees.tree.file("L\\" + name, "same"), copied + (i == 7 ? kSecond + 5 * kTenth : 0));
+    }
+    compareFolders(trees.context);
+    EXPECT_EQ(trees.leftList.names(), Rows{trees.left + "f7.txt"});
+    EXPECT_EQ(trees.rightList.names(), Rows{trees.right + "f7.txt"});
 }
 
 TEST(FatTimes, VolumeKindComesFromTheFileSystemName) {

@@ -15,6 +15,7 @@
 #include "delete_pass.h"
 #include "fat_volume.h"
 #include "fs/find.h"
+#include "fs/held_folder.h"
 #include "memory_window.h"
 #include "row_reason.h"
 #include "safe_copy.h"
@@ -632,6 +633,32 @@ TEST_F(Passes, CommitWithoutReplaceLeavesWhatCameMeanwhile) {
     Rows names = entriesOf(right);
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (Rows{"B.TXT", "a.txt", "c.txt"}));  // no temporary file left
+}
+
+// The target folder, held open with its parent, is swapped for a link to an outside folder
+// between the copy and its commit: the commit fails, and no temporary file is left in the
+// folder that was moved away, nor outside.
+TEST_F(Passes, AFailedCommitAfterTheFolderWasSwappedLeavesNoTemporary) {
+    std::string unixRight = unixPathOf(right);
+    if (unixRight.empty()) GTEST_SKIP() << "the swap is made by the host";
+    TempTree outside;
+    outside.file("own.txt", "outside");
+    std::string source = tree.file("L\\t\\a.txt", "new");
+    tree.folder("R\\t");
+    std::optional<fs::HeldFolder> root = fs::HeldFolder::open(right);
+    ASSERT_TRUE(root);
+    std::optional<fs::HeldFolder> folder = root->openSub(L"t");
+    ASSERT_TRUE(folder);
+    std::string target = right + "t\\a.txt";
+    std::optional<TemporaryCopy> copy =
+        copyToTemporary(source, target, {}, TargetKnown::absent, folder->handle(), nullptr, root->handle());
+    ASSERT_TRUE(copy);
+    ASSERT_EQ(runHostCommand("mv '" + unixRight + "t' '" + unixRight + "t.old' && ln -s '" +
+                             unixPathOf(outside.root()) + "' '" + unixRight + "t'"),
+              0);
+    EXPECT_FALSE(commitTemporary(*copy, target, false));
+    EXPECT_EQ(entriesOf(right + "t.old\\"), Rows{});
+    EXPECT_EQ(entriesOf(outside.root()), Rows{"own.txt"});
 }
 
 // The copy takes the left's spelling, for files and the folders on the way, so that the next

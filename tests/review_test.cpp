@@ -127,6 +127,8 @@ TEST_F(Review, AFolderBelowASwappedTargetIsNeverMadeOrRespelledOutside) {
     swapper.join();
     EXPECT_EQ(entriesAt(extendedOf(outside.root())), std::vector<std::wstring>{L"SUB"});
     EXPECT_EQ(entriesAt(extendedOf(outside.path("SUB"))), std::vector<std::wstring>{L"own.txt"});
+    // Copies whose commit failed once the folder had gone leave no temporary in it.
+    for (const std::wstring& name : entriesAt(extendedOf(right + "t.old"))) EXPECT_NE(name.front(), L'~');
 }
 
 // The shell takes plain paths, handed over after every row was checked through handles and

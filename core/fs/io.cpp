@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "fs/find.h"
 #include "fs/names.h"
 
 namespace fs {
@@ -162,6 +163,33 @@ bool setAttributes(const NativePath& path, DWORD attributes) {
 bool markForDeletion(HANDLE entry) {
     FILE_DISPOSITION_INFO disposition{TRUE};
     return SetFileInformationByHandle(entry, FileDispositionInfo, &disposition, sizeof disposition) == TRUE;
+}
+
+bool deleteOpenFileIn(FileHandle& file, HANDLE folder, HANDLE parent, std::wstring_view name) {
+    std::optional<ULONGLONG> index = file ? indexOfHandle(file.get()) : std::nullopt;
+    if (file) markForDeletion(file.get());
+    file.reset();
+    if (attributesIn(folder, name) == INVALID_FILE_ATTRIBUTES) return true;
+    std::optional<ULONGLONG> folderIndex = indexOfHandle(folder);
+    if (!parent || !index || !folderIndex) return false;
+    // The folder's name in its parent now: the entry listed there with the folder's number,
+    // itself a folder and no link.
+    FolderListing listing(parent);
+    std::wstring movedTo;
+    while (listing.next()) {
+        if (listing.facts().index == *folderIndex && listing.isFolder() && !listing.isLink()) {
+            movedTo = listing.wideName();
+            break;
+        }
+    }
+    if (movedTo.empty()) return false;
+    FileHandle again = openIn(parent, movedTo + L"\\" + std::wstring(name), DELETE,
+                              FILE_NON_DIRECTORY_FILE | 0x00200000 /* FILE_OPEN_REPARSE_POINT */);
+    // Only the very file: another that came to the name meanwhile stays.
+    if (!again || indexOfHandle(again.get()) != index) return false;
+    markForDeletion(again.get());
+    again.reset();
+    return attributesIn(folder, name) == INVALID_FILE_ATTRIBUTES;
 }
 
 }  // namespace fs

@@ -60,4 +60,11 @@ bool setAttributes(const NativePath& path, DWORD attributes);
 // folder must be empty by then.
 bool markForDeletion(HANDLE entry);
 
+// Deletes the file open as file (with DELETE access), named name in the held folder, and
+// closes it. Where the system removes a file by the path its folder had when opened (Wine)
+// and the folder has been moved since, the file is reached again through the folder's
+// parent (held as well, when given) under the name the folder has there now. True when the
+// folder no longer holds the file.
+bool deleteOpenFileIn(FileHandle& file, HANDLE folder, HANDLE parent, std::wstring_view name);
+
 }  // namespace fs
