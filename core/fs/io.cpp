@@ -165,16 +165,30 @@ bool markForDeletion(HANDLE entry) {
     return SetFileInformationByHandle(entry, FileDispositionInfo, &disposition, sizeof disposition) == TRUE;
 }
 
+namespace {
+
+// Whether the folder still holds the file of this number under the name, looked for by an
+// open through the folder's handle (a lookup of attributes may go by the folder's old path).
+bool holdsFile(HANDLE folder, std::wstring_view name, ULONGLONG index) {
+    FileHandle found = openIn(folder, name, FILE_READ_ATTRIBUTES, FILE_NON_DIRECTORY_FILE | 0x00200000);
+    return found && indexOfHandle(found.get()) == index;
+}
+
+}  // namespace
+
 bool deleteOpenFileIn(FileHandle& file, HANDLE folder, HANDLE parent, std::wstring_view name) {
     std::optional<ULONGLONG> index = file ? indexOfHandle(file.get()) : std::nullopt;
     if (file) markForDeletion(file.get());
     file.reset();
-    if (attributesIn(folder, name) == INVALID_FILE_ATTRIBUTES) return true;
+    if (!index) return false;
+    if (!holdsFile(folder, name, *index)) return true;
     std::optional<ULONGLONG> folderIndex = indexOfHandle(folder);
-    if (!parent || !index || !folderIndex) return false;
+    if (!parent || !folderIndex) return false;
     // The folder's name in its parent now: the entry listed there with the folder's number,
-    // itself a folder and no link.
-    FolderListing listing(parent);
+    // itself a folder and no link. Listed through a new open of the parent: a listing
+    // taken through its handle before may be kept (Wine) and show the folder's old name.
+    FileHandle fresh = openIn(parent, L"", FILE_LIST_DIRECTORY | FILE_TRAVERSE | SYNCHRONIZE, FILE_DIRECTORY_FILE);
+    FolderListing listing(fresh.get());
     std::wstring movedTo;
     while (listing.next()) {
         if (listing.facts().index == *folderIndex && listing.isFolder() && !listing.isLink()) {
@@ -189,7 +203,7 @@ bool deleteOpenFileIn(FileHandle& file, HANDLE folder, HANDLE parent, std::wstri
     if (!again || indexOfHandle(again.get()) != index) return false;
     markForDeletion(again.get());
     again.reset();
-    return attributesIn(folder, name) == INVALID_FILE_ATTRIBUTES;
+    return !holdsFile(folder, name, *index);
 }
 
 }  // namespace fs
