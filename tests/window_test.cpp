@@ -549,6 +549,53 @@ TEST(FatTarget, SyncOfOddSecondsThenCompareFindsNothingLeft) {
     EXPECT_TRUE(gui.close());
 }
 
+// A key pressed and let go as the user does, into the window with the focus.
+void pressKey(WORD key) {
+    INPUT inputs[2] = {};
+    inputs[0].type = inputs[1].type = INPUT_KEYBOARD;
+    inputs[0].ki.wVk = inputs[1].ki.wVk = key;
+    inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, inputs, sizeof(INPUT));
+}
+
+// A delete on a volume that the Recycle Bin does not take whole (a memory file system here; a
+// second disk or a stick alike): the rows checked with the keyboard go, their folder and file
+// are off the disk, and the closing message says on a line of its own that they are not in
+// the bin.
+TEST(OtherVolume, DeleteThereSaysWhatWentForGood) {
+    TempTree tree;
+    std::string scratch = "/dev/shm/vellacor-window-" + std::to_string(GetCurrentProcessId()) + "-" +
+                          std::to_string(GetTickCount());
+    if (unixPathOf(tree.root()).empty() || runHostCommand("mkdir -p '" + scratch + "/R/box/sub'") != 0) {
+        GTEST_SKIP() << "needs a host memory file system";
+    }
+    std::string right = "Z:" + scratch + "/R/";
+    std::replace(right.begin(), right.end(), '/', '\\');
+    writeFile(right + "box\\sub\\deep.txt", "deep");
+    writeFile(right + "loose.txt", "loose");
+    GuiWindow gui;
+    MainWindow& app = gui.app();
+    gui.setRoots(tree.folder("L"), right);
+    gui.compare();
+    ASSERT_EQ(app.rightList.rowCount(), 4);  // box, box\sub, deep.txt, loose.txt
+    SetForegroundWindow(app.controls.窗口);
+    SetFocus(app.controls.超级列表框2);
+    pressKey(VK_HOME);
+    for (int r = 0; r < 4; ++r) {
+        pressKey(VK_SPACE);
+        pressKey(VK_DOWN);
+        pumpFor(app, 30);
+    }
+    for (int r = 0; r < 4; ++r) ASSERT_EQ(app.rightList.checkState(r), 1) << r;
+    gui.click(app.controls.按钮3);
+    ASSERT_TRUE(pumpUntil(app, [&] { return !app.passRunning() && gui.messages.texts().size() == 2; }));
+    EXPECT_EQ(gui.messages.texts().back(), kDeleteRightDone.str() + "\r\n" + deletedForGoodLine(4));
+    EXPECT_EQ(app.rightList.rowCount(), 0);
+    EXPECT_EQ(entriesAt(extendedOf(right)), std::vector<std::wstring>{});
+    EXPECT_TRUE(gui.close());
+    runHostCommand("rm -rf '" + scratch + "'");
+}
+
 TEST_F(WindowPasses, APassWhoseThreadCannotStartIsReportedAndTheWindowWorksOn) {
     MainWindow& app = gui.app();
     HWND window = app.controls.窗口;
