@@ -1,6 +1,7 @@
 #include "copy_pass.h"
 
 #include <algorithm>
+#include <atomic>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -65,6 +66,18 @@ bool pathLeadsTo(const std::string& folder, HANDLE held, const std::string& righ
 // what it made or found during the pass.
 class TargetFolders {
 public:
+    TargetFolders() = default;
+    TargetFolders(const TargetFolders&) = delete;
+    TargetFolders& operator=(const TargetFolders&) = delete;
+
+    // The copy's own folders go with the pass; one still holding a copy that could not be
+    // removed stays, and with it that copy.
+    ~TargetFolders() {
+        for (auto& [folder, known] : known_) {
+            if (known.staging) fs::markForDeletion(known.staging.get());
+        }
+    }
+
     // folder ends with "\"; leftRoot and rightRoot as the row was planned with. why tells
     // the reason when the folder cannot be had.
     bool ensure(const std::string& folder, const std::string& leftRoot, const std::string& rightRoot, std::string& why) {
@@ -105,11 +118,40 @@ public:
         return known != known_.end() && known->second.handle ? known->second.handle.get() : nullptr;
     }
 
+    // A folder of the copy's own inside the held folder, made through its handle when first
+    // asked for, where the folder's temporary copies are made. Under Wine every create of a
+    // new name reads its whole folder, and a create through a folder's handle holds a lock
+    // of the process meanwhile: in a folder of thousands of entries the copies would wait
+    // on each other's searches, while this one holds a few. Nothing where it cannot be made
+    // (the copies are then made beside their targets).
+    TemporaryPlace stagingOf(const std::string& folder) {
+        auto known = known_.find(folder);
+        if (known == known_.end() || !known->second.handle) return {};
+        Known& at = known->second;
+        if (!at.stagingTried) {
+            at.stagingTried = true;
+            static std::atomic<unsigned> counter{0};
+            for (int attempt = 0; attempt < 16 && !at.staging; ++attempt) {
+                char name[48];
+                wsprintfA(name, "~vlc%lx-s%x", GetCurrentProcessId(), counter++);
+                at.staging = fs::createNewFolderIn(at.handle.get(), fs::toWide(name).value_or(std::wstring()),
+                                                   fs::kFolderHoldAccess | FILE_ADD_FILE | DELETE);
+                if (at.staging) at.stagingPath = withTrailingBackslash(folder + name);
+                DWORD error = GetLastError();
+                if (!at.staging && error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
+            }
+        }
+        return at.staging ? TemporaryPlace{at.staging.get(), at.stagingPath} : TemporaryPlace{};
+    }
+
 private:
     struct Known {
         bool made;
         std::string why;
         FileHandle handle;
+        FileHandle staging = FileHandle();
+        std::string stagingPath = {};
+        bool stagingTried = false;
     };
 
     // Opens the folder: through its parent's handle below the right root (the root and above
@@ -357,7 +399,9 @@ private:
             if (!why.empty()) return RowJob::no;
             known = TargetKnown::replaceable;
         }
-        std::optional<TemporaryCopy> copy = copyToTemporary(job.nativeSource, job.target, stop_, known, folder, &why);
+        TemporaryPlace place = stagingOf(folderPart(job.target));
+        std::optional<TemporaryCopy> copy =
+            copyToTemporary(job.nativeSource, job.target, stop_, known, folder, &why, place.folder ? &place : nullptr);
         if (!copy) return RowJob::no;
         std::lock_guard turn(locks_.of(job.target));
         return commit(job, *copy, why) ? RowJob::ok : RowJob::no;
@@ -371,6 +415,11 @@ private:
     HANDLE heldFolder(const std::string& folder) {
         std::lock_guard lock(foldersGuard_);
         return folders_.handleOf(folder);
+    }
+
+    TemporaryPlace stagingOf(const std::string& folder) {
+        std::lock_guard lock(foldersGuard_);
+        return folders_.stagingOf(folder);
     }
 
     // The copy takes the target's place under the left's spelling, and never the place of

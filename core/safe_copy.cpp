@@ -26,12 +26,14 @@ bool sameFile(const fs::NativePath& a, const fs::NativePath& b) {
 }
 
 // A file made for this copy alone: created exclusively, under a name no entry has, in the
-// held folder when there is one.
-FileHandle createTemporaryBeside(const std::string& target, HANDLE folder, std::string& name) {
+// place given, else in the held folder when there is one.
+FileHandle createTemporaryBeside(const std::string& target, HANDLE folder, std::string& name,
+                                 const TemporaryPlace* place) {
     static std::atomic<unsigned> counter{0};
+    if (place && place->folder) folder = place->folder;
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string suffix = temporaryCopyName(GetCurrentProcessId(), counter++);
-        name = folderPart(target) + suffix;
+        name = (place && place->folder ? place->path : folderPart(target)) + suffix;
         FileHandle file = folder ? fs::createNewFileIn(folder, fs::toWide(suffix).value_or(std::wstring()), GENERIC_WRITE | DELETE)
                                  : fs::createNewFileExactly(name, GENERIC_WRITE | DELETE);
         if (file) return file;
@@ -135,7 +137,7 @@ void dropTemporary(TemporaryCopy& copy) {
 
 std::optional<TemporaryCopy> copyToTemporary(const fs::NativePath& source, const std::string& target,
                                              std::stop_token stop, TargetKnown known, HANDLE targetFolder,
-                                             std::string* why) {
+                                             std::string* why, const TemporaryPlace* place) {
     // Looking up a name that does not exist reads its whole folder under Wine.
     if (known == TargetKnown::maybe) {
         std::string refusal = replaceRefusal(source, target);
@@ -160,7 +162,7 @@ std::optional<TemporaryCopy> copyToTemporary(const fs::NativePath& source, const
 
     TemporaryCopy copy{{}, {}, fileTimeOf(info.LastWriteTime), fileTimeOf(info.LastAccessTime),
                        info.FileAttributes & kKeptAttributes, targetFolder};
-    copy.file = createTemporaryBeside(target, targetFolder, copy.path);
+    copy.file = createTemporaryBeside(target, targetFolder, copy.path, place);
     if (!copy.file) {
         tell(why, fillIn(kReasonTemporaryNotMade, {lastErrorReason()}));
         return std::nullopt;
