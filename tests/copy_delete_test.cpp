@@ -166,6 +166,30 @@ TEST_F(Passes, ConsecutiveFileRowsLeaveNoTemporaryFiles) {
     EXPECT_EQ(entriesOf(right).size(), 12u);
 }
 
+// Each folder copied into, at any depth, holds afterwards exactly its files: whatever the
+// copy made there for itself is gone, also where a row failed.
+TEST_F(Passes, CopiesIntoNestedFoldersLeaveNothingOfTheirOwn) {
+    const std::vector<std::string> folders{"", "a\\", "a\\b\\"};
+    Rows expected;
+    for (const std::string& folder : folders) {
+        row(leftList, tree.file("L\\" + folder + "new.txt", "new"));
+        row(leftList, tree.file("L\\" + folder + "locked.txt", "new"));
+        tree.file("R\\" + folder + "locked.txt", "old");
+        setReadOnly(right + folder + "locked.txt", true);
+        expected.insert(expected.end(), {"ok", "no"});
+    }
+    copyLeftToRight(context);
+    EXPECT_EQ(results(leftList), expected);
+    const std::vector<Rows> held{{"a", "locked.txt", "new.txt"}, {"b", "locked.txt", "new.txt"}, {"locked.txt", "new.txt"}};
+    for (std::size_t i = 0; i < folders.size(); ++i) {
+        Rows names = entriesOf(right + folders[i]);
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, held[i]) << folders[i];
+        EXPECT_EQ(readFile(right + folders[i] + "new.txt"), "new");
+        setReadOnly(right + folders[i] + "locked.txt", false);
+    }
+}
+
 TEST_F(Passes, FolderRowThatCannotBeMadeKeepsItsText) {
     int r = row(leftList, tree.folder("L\\sub"));
     leftList.setCellText(r, 1, "before");
