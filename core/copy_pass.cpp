@@ -30,6 +30,10 @@ namespace {
 constexpr unsigned kCopiesInFlight = 8;
 constexpr int kRowsAhead = 2 * kCopiesInFlight;
 
+// Copies made beside their targets in a folder before the rest go through a folder of the
+// copy's own: below this a folder's searches cost little.
+constexpr unsigned kCopiesBesideTargets = 64;
+
 // Results go to the list in row order, a batch at a time.
 constexpr std::size_t kResultBatch = 256;
 constexpr ULONGLONG kResultIntervalMs = 100;
@@ -118,16 +122,22 @@ public:
         return known != known_.end() && known->second.handle ? known->second.handle.get() : nullptr;
     }
 
-    // A folder of the copy's own inside the held folder, made through its handle when first
-    // asked for, where the folder's temporary copies are made. Under Wine every create of a
-    // new name reads its whole folder, and a create through a folder's handle holds a lock
-    // of the process meanwhile: in a folder of thousands of entries the copies would wait
-    // on each other's searches, while this one holds a few. Nothing where it cannot be made
-    // (the copies are then made beside their targets).
+    // A folder of the copy's own inside the held folder, made through its handle once many
+    // copies go there, where the folder's further temporary copies are made. Under Wine
+    // every create of a new name reads its whole folder, and a create through a folder's
+    // handle holds a lock of the process meanwhile: in a folder of thousands of entries the
+    // copies would wait on each other's searches, while this one holds a few. The first
+    // copies into a folder, while its searches cost little, are made beside their targets,
+    // so that a tree of small folders gets no such folder. Nothing where it cannot be made
+    // (the copies are then made beside their targets too).
     TemporaryPlace stagingOf(const std::string& folder) {
         auto known = known_.find(folder);
         if (known == known_.end() || !known->second.handle) return {};
         Known& at = known->second;
+        if (at.copies < kCopiesBesideTargets) {
+            ++at.copies;
+            return {};
+        }
         if (!at.stagingTried) {
             at.stagingTried = true;
             static std::atomic<unsigned> counter{0};
@@ -152,6 +162,7 @@ private:
         FileHandle staging = FileHandle();
         std::string stagingPath = {};
         bool stagingTried = false;
+        unsigned copies = 0;  // made beside their targets so far
     };
 
     // Opens the folder: through its parent's handle below the right root (the root and above
