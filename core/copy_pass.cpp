@@ -1,6 +1,7 @@
 #include "copy_pass.h"
 
 #include <algorithm>
+#include <atomic>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -28,6 +29,10 @@ namespace {
 // flushes, while concurrent flushes are grouped by the file system.
 constexpr unsigned kCopiesInFlight = 8;
 constexpr int kRowsAhead = 2 * kCopiesInFlight;
+
+// Copies made beside their targets in a folder before the rest go through a folder of the
+// copy's own: below this a folder's searches cost little.
+constexpr unsigned kCopiesBesideTargets = 64;
 
 // Results go to the list in row order, a batch at a time.
 constexpr std::size_t kResultBatch = 256;
@@ -65,6 +70,18 @@ bool pathLeadsTo(const std::string& folder, HANDLE held, const std::string& righ
 // what it made or found during the pass.
 class TargetFolders {
 public:
+    TargetFolders() = default;
+    TargetFolders(const TargetFolders&) = delete;
+    TargetFolders& operator=(const TargetFolders&) = delete;
+
+    // The copy's own folders go with the pass; one still holding a copy that could not be
+    // removed stays, and with it that copy.
+    ~TargetFolders() {
+        for (auto& [folder, known] : known_) {
+            if (known.staging) fs::markForDeletion(known.staging.get());
+        }
+    }
+
     // folder ends with "\"; leftRoot and rightRoot as the row was planned with. why tells
     // the reason when the folder cannot be had.
     bool ensure(const std::string& folder, const std::string& leftRoot, const std::string& rightRoot, std::string& why) {
@@ -105,11 +122,47 @@ public:
         return known != known_.end() && known->second.handle ? known->second.handle.get() : nullptr;
     }
 
+    // A folder of the copy's own inside the held folder, made through its handle once many
+    // copies go there, where the folder's further temporary copies are made. Under Wine
+    // every create of a new name reads its whole folder, and a create through a folder's
+    // handle holds a lock of the process meanwhile: in a folder of thousands of entries the
+    // copies would wait on each other's searches, while this one holds a few. The first
+    // copies into a folder, while its searches cost little, are made beside their targets,
+    // so that a tree of small folders gets no such folder. Nothing where it cannot be made
+    // (the copies are then made beside their targets too).
+    TemporaryPlace stagingOf(const std::string& folder) {
+        auto known = known_.find(folder);
+        if (known == known_.end() || !known->second.handle) return {};
+        Known& at = known->second;
+        if (at.copies < kCopiesBesideTargets) {
+            ++at.copies;
+            return {};
+        }
+        if (!at.stagingTried) {
+            at.stagingTried = true;
+            static std::atomic<unsigned> counter{0};
+            for (int attempt = 0; attempt < 16 && !at.staging; ++attempt) {
+                char name[48];
+                wsprintfA(name, "~vlc%lx-s%x", GetCurrentProcessId(), counter++);
+                at.staging = fs::createNewFolderIn(at.handle.get(), fs::toWide(name).value_or(std::wstring()),
+                                                   fs::kFolderHoldAccess | FILE_ADD_FILE | DELETE);
+                if (at.staging) at.stagingPath = withTrailingBackslash(folder + name);
+                DWORD error = GetLastError();
+                if (!at.staging && error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
+            }
+        }
+        return at.staging ? TemporaryPlace{at.staging.get(), at.stagingPath} : TemporaryPlace{};
+    }
+
 private:
     struct Known {
         bool made;
         std::string why;
         FileHandle handle;
+        FileHandle staging = FileHandle();
+        std::string stagingPath = {};
+        bool stagingTried = false;
+        unsigned copies = 0;  // made beside their targets so far
     };
 
     // Opens the folder: through its parent's handle below the right root (the root and above
@@ -359,8 +412,9 @@ private:
         }
         // The folder's parent too: a copy dropped after its folder was moved away is found there.
         HANDLE parent = heldFolder(folderPart(withoutTrailingBackslash(folderPart(job.target))));
-        std::optional<TemporaryCopy> copy =
-            copyToTemporary(job.nativeSource, job.target, stop_, known, folder, &why, parent);
+        TemporaryPlace place = stagingOf(folderPart(job.target));
+        std::optional<TemporaryCopy> copy = copyToTemporary(job.nativeSource, job.target, stop_, known, folder, &why,
+                                                             parent, place.folder ? &place : nullptr);
         if (!copy) return RowJob::no;
         std::lock_guard turn(locks_.of(job.target));
         return commit(job, *copy, why) ? RowJob::ok : RowJob::no;
@@ -374,6 +428,11 @@ private:
     HANDLE heldFolder(const std::string& folder) {
         std::lock_guard lock(foldersGuard_);
         return folders_.handleOf(folder);
+    }
+
+    TemporaryPlace stagingOf(const std::string& folder) {
+        std::lock_guard lock(foldersGuard_);
+        return folders_.stagingOf(folder);
     }
 
     // The copy takes the target's place under the left's spelling, and never the place of

@@ -26,12 +26,14 @@ bool sameFile(const fs::NativePath& a, const fs::NativePath& b) {
 }
 
 // A file made for this copy alone: created exclusively, under a name no entry has, in the
-// held folder when there is one.
-FileHandle createTemporaryBeside(const std::string& target, HANDLE folder, std::string& name) {
+// place given, else in the held folder when there is one.
+FileHandle createTemporaryBeside(const std::string& target, HANDLE folder, std::string& name,
+                                 const TemporaryPlace* place) {
     static std::atomic<unsigned> counter{0};
+    if (place && place->folder) folder = place->folder;
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string suffix = temporaryCopyName(GetCurrentProcessId(), counter++);
-        name = folderPart(target) + suffix;
+        name = (place && place->folder ? place->path : folderPart(target)) + suffix;
         FileHandle file = folder ? fs::createNewFileIn(folder, fs::toWide(suffix).value_or(std::wstring()), GENERIC_WRITE | DELETE)
                                  : fs::createNewFileExactly(name, GENERIC_WRITE | DELETE);
         if (file) return file;
@@ -123,10 +125,10 @@ void dropTemporary(TemporaryCopy& copy) {
         FILE_BASIC_INFO plain{};
         plain.FileAttributes = FILE_ATTRIBUTE_NORMAL;
         fs::setBasicInfo(copy.file.get(), plain);
-        if (copy.folder) {
+        if (copy.madeIn) {
             // Never by path: the folder's path may lead elsewhere (a link put in its place).
             std::optional<std::wstring> name = fs::toWide(namePart(copy.path));
-            if (name) fs::deleteOpenFileIn(copy.file, copy.folder, copy.parent, *name);
+            if (name) fs::deleteOpenFileIn(copy.file, copy.madeIn, copy.madeInParent, *name);
             copy.file.reset();
             return;
         }
@@ -142,7 +144,7 @@ void dropTemporary(TemporaryCopy& copy) {
 
 std::optional<TemporaryCopy> copyToTemporary(const fs::NativePath& source, const std::string& target,
                                              std::stop_token stop, TargetKnown known, HANDLE targetFolder,
-                                             std::string* why, HANDLE targetParent) {
+                                             std::string* why, HANDLE targetParent, const TemporaryPlace* place) {
     // Looking up a name that does not exist reads its whole folder under Wine.
     if (known == TargetKnown::maybe) {
         std::string refusal = replaceRefusal(source, target);
@@ -166,8 +168,16 @@ std::optional<TemporaryCopy> copyToTemporary(const fs::NativePath& source, const
     }
 
     TemporaryCopy copy{{}, {}, fileTimeOf(info.LastWriteTime), fileTimeOf(info.LastAccessTime),
-                       info.FileAttributes & kKeptAttributes, targetFolder, targetParent};
-    copy.file = createTemporaryBeside(target, targetFolder, copy.path);
+                       info.FileAttributes & kKeptAttributes, targetFolder};
+    copy.file = createTemporaryBeside(target, targetFolder, copy.path, place);
+    if (place && place->folder) {
+        // Made in the copy's own folder, which lies in the target's.
+        copy.madeIn = place->folder;
+        copy.madeInParent = targetFolder;
+    } else {
+        copy.madeIn = targetFolder;
+        copy.madeInParent = targetParent;
+    }
     if (!copy.file) {
         tell(why, fillIn(kReasonTemporaryNotMade, {lastErrorReason()}));
         return std::nullopt;

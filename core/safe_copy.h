@@ -15,7 +15,7 @@
 // A copy made and flushed under a temporary name, still open: it is renamed through its own
 // handle, and its times and attributes set there, without looking it up again by name.
 struct TemporaryCopy {
-    std::string path;     // the temporary file, in the target's folder
+    std::string path;     // the temporary file, in the target's folder or the copy's own
     FileHandle file;      // open for writing and renaming until committed
     FILETIME lastWrite;   // the source's
     FILETIME lastAccess;  // the source's
@@ -23,9 +23,19 @@ struct TemporaryCopy {
     // The target's folder, when the caller holds it open: the copy is made and renamed there
     // through the handle, so that a folder swapped for a link meanwhile is never written through.
     HANDLE folder = nullptr;
-    // That folder's parent, when the caller holds it too: a copy that is dropped after the
-    // folder was moved away is reached there (see fs::deleteOpenFileIn).
-    HANDLE parent = nullptr;
+    // The folder the temporary file was made in (the target's, or the copy's own folder in
+    // it) and that folder's parent: a copy dropped after its folder was moved away is found
+    // there (see fs::deleteOpenFileIn).
+    HANDLE madeIn = nullptr;
+    HANDLE madeInParent = nullptr;
+};
+
+// A folder of the copy's own, held open, where temporary copies are made rather than beside
+// their targets, and its path (ending with "\"). Each copy is then renamed into the target's
+// folder through that folder's handle.
+struct TemporaryPlace {
+    HANDLE folder = nullptr;
+    std::string path;
 };
 
 // What the caller knows of the target before copying.
@@ -45,11 +55,13 @@ std::string replaceRefusal(const fs::NativePath& source, const fs::NativePath& t
 // The first half: the source copied to a temporary name no entry had, in the target's folder,
 // and flushed to disk. Nothing when the target may not be replaced (read-only, a folder, the
 // source itself), the copy fails, or a stop is requested (checked between blocks); no partial
-// temporary file is left then, and why (when given) tells the reason.
+// temporary file is left then, and why (when given) tells the reason. With place the copy is
+// made there instead of in the target's folder.
 std::optional<TemporaryCopy> copyToTemporary(const fs::NativePath& source, const std::string& target,
                                              std::stop_token stop = {},
                                              TargetKnown known = TargetKnown::maybe, HANDLE targetFolder = nullptr,
-                                             std::string* why = nullptr, HANDLE targetParent = nullptr);
+                                             std::string* why = nullptr, HANDLE targetParent = nullptr,
+                                             const TemporaryPlace* place = nullptr);
 
 // The second half: the temporary copy renamed over the target, which then carries the
 // source's last-write time even where the rename changed it. On failure the temporary file

@@ -167,6 +167,43 @@ TEST_F(Passes, ConsecutiveFileRowsLeaveNoTemporaryFiles) {
     EXPECT_EQ(entriesOf(right).size(), 12u);
 }
 
+// Each folder copied into, at any depth and with few files or many, holds afterwards exactly
+// its files: whatever the copy made there for itself is gone, also where rows failed.
+TEST_F(Passes, CopiesIntoNestedFoldersLeaveNothingOfTheirOwn) {
+    struct Case {
+        std::string folder;
+        int files;
+        Rows subfolders;
+    };
+    const std::vector<Case> cases{{"", 3, {"a"}}, {"a\\", 150, {"b"}}, {"a\\b\\", 2, {}}};
+    Rows expected;
+    for (const Case& c : cases) {
+        for (int i = 0; i < c.files; ++i) {
+            row(leftList, tree.file("L\\" + c.folder + "new" + std::to_string(i) + ".txt", "new"));
+            expected.push_back("ok");
+        }
+        // Rows that fail: their dropped copies leave nothing either.
+        for (const char* name : {"locked0.txt", "locked1.txt"}) {
+            row(leftList, tree.file("L\\" + c.folder + name, "new"));
+            tree.file("R\\" + c.folder + name, "old");
+            setReadOnly(right + c.folder + name, true);
+            expected.push_back("no");
+        }
+    }
+    copyLeftToRight(context);
+    EXPECT_EQ(results(leftList), expected);
+    for (const Case& c : cases) {
+        Rows names = entriesOf(right + c.folder), wanted = c.subfolders;
+        for (int i = 0; i < c.files; ++i) wanted.push_back("new" + std::to_string(i) + ".txt");
+        wanted.insert(wanted.end(), {"locked0.txt", "locked1.txt"});
+        std::sort(names.begin(), names.end());
+        std::sort(wanted.begin(), wanted.end());
+        EXPECT_EQ(names, wanted) << c.folder;
+        EXPECT_EQ(readFile(right + c.folder + "new0.txt"), "new");
+        for (const char* name : {"locked0.txt", "locked1.txt"}) setReadOnly(right + c.folder + name, false);
+    }
+}
+
 TEST_F(Passes, FolderRowThatCannotBeMadeKeepsItsText) {
     int r = row(leftList, tree.folder("L\\sub"));
     leftList.setCellText(r, 1, "before");

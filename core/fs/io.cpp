@@ -90,6 +90,10 @@ FileHandle createNewFileIn(HANDLE folder, std::wstring_view name, ACCESS_MASK ac
     return createIn(folder, name, access, FILE_CREATE, 0, FILE_NON_DIRECTORY_FILE | FILE_SEQUENTIAL_ONLY);
 }
 
+FileHandle createNewFolderIn(HANDLE folder, std::wstring_view name, ACCESS_MASK access) {
+    return createIn(folder, name, access, FILE_CREATE, kShareAll, FILE_DIRECTORY_FILE);
+}
+
 bool moveEntry(const NativePath& from, const NativePath& to, bool replace) {
     DWORD flags = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
     return from && to && MoveFileExW(from.c_str(), to.c_str(), flags);

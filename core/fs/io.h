@@ -30,6 +30,8 @@ FileHandle openIn(HANDLE folder, std::wstring_view name, ACCESS_MASK access, ULO
 DWORD attributesIn(HANDLE folder, std::wstring_view name);
 // A new file made under exactly this name in the folder, opened for access alone.
 FileHandle createNewFileIn(HANDLE folder, std::wstring_view name, ACCESS_MASK access);
+// A new folder made under exactly this name in the folder, opened for access.
+FileHandle createNewFolderIn(HANDLE folder, std::wstring_view name, ACCESS_MASK access);
 
 // Renames; with replace an existing file at to is replaced in one step.
 bool moveEntry(const NativePath& from, const NativePath& to, bool replace);
