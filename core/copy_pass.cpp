@@ -77,8 +77,13 @@ public:
     // The copy's own folders go with the pass; one still holding a copy that could not be
     // removed stays, and with it that copy.
     ~TargetFolders() {
+        std::wstring ours = fs::toWide(temporaryCopyName(GetCurrentProcessId(), 0)).value_or(std::wstring());
+        ours = ours.substr(0, ours.find(L'-') + 1);  // this process's temporary copies
         for (auto& [folder, known] : known_) {
-            if (known.staging) fs::markForDeletion(known.staging.get());
+            if (!known.staging) continue;
+            std::optional<std::wstring> name = fs::toWide(namePart(withoutTrailingBackslash(known.stagingPath)));
+            HANDLE above = handleOf(folderPart(withoutTrailingBackslash(folder)));
+            fs::removeOwnFolder(known.staging, name.value_or(std::wstring()), known.handle.get(), above, ours);
         }
     }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fs/find.h"
+#include "fs/folders.h"
 #include "fs/names.h"
 
 namespace fs {
@@ -178,6 +179,20 @@ bool holdsFile(HANDLE folder, std::wstring_view name, ULONGLONG index) {
     return found && indexOfHandle(found.get()) == index;
 }
 
+// The name under which the folder of that number stands in parent now, listed through a new
+// open of the parent: a listing taken through its handle before may be kept (Wine) and show
+// the folder's old name. Empty when none does.
+std::wstring currentNameIn(HANDLE parent, ULONGLONG folderIndex) {
+    FileHandle fresh = openIn(parent, L"", FILE_LIST_DIRECTORY | FILE_TRAVERSE | SYNCHRONIZE, FILE_DIRECTORY_FILE);
+    FolderListing listing(fresh.get());
+    while (listing.next()) {
+        if (listing.facts().index == folderIndex && listing.isFolder() && !listing.isLink()) {
+            return std::wstring(listing.wideName());
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
 bool deleteOpenFileIn(FileHandle& file, HANDLE folder, HANDLE parent, std::wstring_view name) {
@@ -188,18 +203,7 @@ bool deleteOpenFileIn(FileHandle& file, HANDLE folder, HANDLE parent, std::wstri
     if (!holdsFile(folder, name, *index)) return true;
     std::optional<ULONGLONG> folderIndex = indexOfHandle(folder);
     if (!parent || !folderIndex) return false;
-    // The folder's name in its parent now: the entry listed there with the folder's number,
-    // itself a folder and no link. Listed through a new open of the parent: a listing
-    // taken through its handle before may be kept (Wine) and show the folder's old name.
-    FileHandle fresh = openIn(parent, L"", FILE_LIST_DIRECTORY | FILE_TRAVERSE | SYNCHRONIZE, FILE_DIRECTORY_FILE);
-    FolderListing listing(fresh.get());
-    std::wstring movedTo;
-    while (listing.next()) {
-        if (listing.facts().index == *folderIndex && listing.isFolder() && !listing.isLink()) {
-            movedTo = listing.wideName();
-            break;
-        }
-    }
+    std::wstring movedTo = currentNameIn(parent, *folderIndex);
     if (movedTo.empty()) return false;
     FileHandle again = openIn(parent, movedTo + L"\\" + std::wstring(name), DELETE,
                               FILE_NON_DIRECTORY_FILE | 0x00200000 /* FILE_OPEN_REPARSE_POINT */);
@@ -208,6 +212,39 @@ bool deleteOpenFileIn(FileHandle& file, HANDLE folder, HANDLE parent, std::wstri
     markForDeletion(again.get());
     again.reset();
     return !holdsFile(folder, name, *index);
+}
+
+bool removeOwnFolder(FileHandle& folder, std::wstring_view name, HANDLE within, HANDLE above,
+                     std::wstring_view prefix) {
+    std::optional<ULONGLONG> folderIndex = folder ? indexOfHandle(folder.get()) : std::nullopt;
+    std::optional<ULONGLONG> withinIndex = within ? indexOfHandle(within) : std::nullopt;
+    FileHandle fresh;
+    if (folderIndex && withinIndex && above) {
+        std::wstring withinName = currentNameIn(above, *withinIndex);
+        if (!withinName.empty()) {
+            fresh = openIn(above, withinName + L"\\" + std::wstring(name), kFolderHoldAccess | DELETE,
+                           FILE_DIRECTORY_FILE | 0x00200000 /* FILE_OPEN_REPARSE_POINT */);
+            if (fresh && indexOfHandle(fresh.get()) != folderIndex) fresh = FileHandle();
+        }
+    }
+    HANDLE at = fresh ? fresh.get() : folder.get();
+    if (at) {
+        std::vector<std::wstring> own;
+        {
+            FileHandle listed = openIn(at, L"", FILE_LIST_DIRECTORY | FILE_TRAVERSE | SYNCHRONIZE, FILE_DIRECTORY_FILE);
+            FolderListing listing(listed.get());
+            while (listing.next()) {
+                if (!listing.isFolder() && listing.wideName().starts_with(prefix)) own.emplace_back(listing.wideName());
+            }
+        }
+        for (const std::wstring& entry : own) {
+            if (FileHandle file = openIn(at, entry, DELETE, FILE_NON_DIRECTORY_FILE | 0x00200000)) markForDeletion(file.get());
+        }
+        markForDeletion(at);
+    }
+    fresh.reset();
+    folder.reset();
+    return true;
 }
 
 }  // namespace fs

@@ -69,4 +69,11 @@ bool markForDeletion(HANDLE entry);
 // folder no longer holds the file.
 bool deleteOpenFileIn(FileHandle& file, HANDLE folder, HANDLE parent, std::wstring_view name);
 
+// Removes a folder of the program's own, held open as folder and named name in the held
+// folder within, with the files in it whose names start with prefix, and closes it. Where
+// within has been moved since it was opened (Wine then removes by the path it had), the
+// folder is reached again through within's parent above, under the name within has there now.
+bool removeOwnFolder(FileHandle& folder, std::wstring_view name, HANDLE within, HANDLE above,
+                     std::wstring_view prefix);
+
 }  // namespace fs
