@@ -14,6 +14,7 @@
 #include "pass_roots.h"
 #include "paths.h"
 #include "row_reason.h"
+#include "shared_folders.h"
 #include "user_texts.h"
 
 namespace {
@@ -73,6 +74,17 @@ public:
         for (std::size_t count = 0; count < parts.size(); ++count) {
             fs::HeldFolder* at = folder(parts, count);
             if (!at || at->hasCaseTwin(parts[count])) return true;
+        }
+        return false;
+    }
+
+    // Whether a folder on the way from the root to the entry (the root too) is one both trees
+    // reach, or cannot be held to tell.
+    bool sharedOnTheWay(const Components& parts, const SharedFolders& shared) {
+        if (shared.empty()) return false;
+        for (std::size_t count = 0; count < parts.size(); ++count) {
+            fs::HeldFolder* at = folder(parts, count);
+            if (!at || shared.holds(at->handle(), at->index())) return true;
         }
         return false;
     }
@@ -143,6 +155,21 @@ bool shellMightLeave(fs::HeldFolder& parent, const std::wstring& name, const std
     return !folder || shellMightLeave(*folder, stop);
 }
 
+// Whether the folder, or any folder below it, is one both trees reach (or cannot be looked
+// through to tell). Links inside are not entered: removing one leaves what it leads to.
+bool holdsShared(fs::HeldFolder& folder, const SharedFolders& shared, const std::stop_token& stop) {
+    if (shared.holds(folder.handle(), folder.index())) return true;
+    const auto* listed = folder.entries();
+    if (!listed) return true;
+    for (const auto& [name, facts] : *listed) {
+        if (stop.stop_requested()) return true;
+        if (!(facts.attributes & FILE_ATTRIBUTE_DIRECTORY) || (facts.attributes & FILE_ATTRIBUTE_REPARSE_POINT)) continue;
+        std::optional<fs::HeldFolder> sub = folder.openSub(name);
+        if (!sub || holdsShared(*sub, shared, stop)) return true;
+    }
+    return false;
+}
+
 struct Outcome {
     enum Kind { no, ok, recycle, covered } kind = no;
     std::string reason;
@@ -154,8 +181,8 @@ Outcome refused(std::string reason) { return {Outcome::no, std::move(reason), {}
 
 class DeletePass {
 public:
-    DeletePass(const std::string& rootText, DeleteTo to, std::stop_token stop)
-        : root_(rootText), walk_(root_.extended()), to_(to), stop_(stop) {}
+    DeletePass(const std::string& rootText, DeleteTo to, const SharedFolders& shared, std::stop_token stop)
+        : root_(rootText), walk_(root_.extended()), to_(to), shared_(shared), stop_(stop) {}
 
     Outcome plan(const RowState& row) {
         const std::string& path = row.text;
@@ -180,6 +207,12 @@ public:
         if (isFolder != endsWithBackslash(path)) return refused(isFolder ? kReasonBecameFolder : kReasonBecameFile);
         if (!sameEntry(row.seen, *facts, isFolder)) return refused(kReasonChanged);
         std::wstring key = joined(*parts, parts->size());
+        // What the other tree reaches through a link is the other side's too.
+        if (walk_.sharedOnTheWay(*parts, shared_)) return refused(kReasonSharedFolder);
+        if (isFolder && !shared_.empty() && !(facts->attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+            std::optional<fs::HeldFolder> sub = folder->openSub(name);
+            if (!sub || holdsShared(*sub, shared_, stop_)) return refused(kReasonSharedFolder);
+        }
         if (facts->attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
             // A link goes by itself or not at all; the shell might follow it.
             if (folder->removeLink(name)) return {Outcome::ok, {}, {}, {}};
@@ -190,12 +223,16 @@ public:
             // The cheap looks first: the walk below a folder only where the shell could take it.
             std::optional<std::wstring> shellPath = fs::shellPathOf(extended);
             if (shellPath && !walk_.caseTwinOnTheWay(*parts) && !(isFolder && shellMightLeave(*folder, name, stop_))) {
+                // The shell deletes by path: given a link to a file that opens as its target
+                // (Wine), it would move the target.
+                if (!isFolder && !folder->isOwnFile(name)) return refusedFile();
                 recycled_.push_back(std::move(*shellPath));
                 if (isFolder) removed_.insert(key);
                 return {Outcome::recycle, {}, {}, std::move(native)};
             }
         }
         bool gone = isFolder ? removeFolder(*folder, name, key) : deleteFileIn(*folder, name);
+        if (!gone && !isFolder) return refusedFile();
         if (!gone) return refused(fillIn(kReasonNotRemoved, {lastErrorReason()}));
         if (isFolder) removed_.insert(key);
         return {Outcome::ok, {}, {}, {}};
@@ -222,6 +259,13 @@ public:
     }
 
 private:
+    // A file that stays: a link that opens as its target has its own reason.
+    static Outcome refusedFile() {
+        DWORD error = GetLastError();
+        if (error == fs::kErrorLinkToFile) return refused(kReasonFileLinkStays);
+        return refused(fillIn(kReasonNotRemoved, {systemReason(error)}));
+    }
+
     static bool isGone(const fs::NativePath& path) { return fs::attributesOf(path) == INVALID_FILE_ATTRIBUTES; }
 
     std::optional<std::wstring> removedAbove(const Components& parts) const {
@@ -251,6 +295,7 @@ private:
     RootScope root_;
     TreeWalk walk_;
     DeleteTo to_;
+    const SharedFolders& shared_;
     std::stop_token stop_;
     std::set<std::wstring> removed_;  // folders gone (or handed to the shell) in this pass
     std::map<std::wstring, bool> coverGone_;
@@ -268,7 +313,7 @@ void deleteCheckedRows(PassContext& context, Side side, const std::string& closi
         return;
     }
     std::vector<RowState> rows = list.allRows();
-    DeletePass pass((side == Side::left ? left : right).text, to, context.stop);
+    DeletePass pass((side == Side::left ? left : right).text, to, sharedFoldersOf(context.caches), context.stop);
     std::vector<std::pair<int, Outcome>> planned;
     for (int row = 0; row < int(rows.size()); ++row) {
         if (rows[row].checked != 1) continue;
