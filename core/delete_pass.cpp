@@ -232,8 +232,7 @@ public:
             }
         }
         bool gone = isFolder ? removeFolder(*folder, name, key) : deleteFileIn(*folder, name);
-        if (!gone && !isFolder) return refusedFile();
-        if (!gone) return refused(fillIn(kReasonNotRemoved, {lastErrorReason()}));
+        if (!gone) return isFolder ? refusedFolder() : refusedFile();
         if (isFolder) removed_.insert(key);
         return {Outcome::ok, {}, {}, {}};
     }
@@ -263,6 +262,14 @@ private:
     static Outcome refusedFile() {
         DWORD error = GetLastError();
         if (error == fs::kErrorLinkToFile) return refused(kReasonFileLinkStays);
+        return refused(fillIn(kReasonNotRemoved, {systemReason(error)}));
+    }
+
+    // A folder that stays: one whose last failure inside was a link that opens as its target
+    // says so.
+    static Outcome refusedFolder() {
+        DWORD error = GetLastError();
+        if (error == fs::kErrorLinkToFile) return refused(kReasonHoldsFileLink);
         return refused(fillIn(kReasonNotRemoved, {systemReason(error)}));
     }
 

@@ -97,6 +97,7 @@ inline const UserText kReasonDeleteOutsideRoot{"该行不在所在一侧的根�
 inline const UserText kReasonWayChanged{"路径上的文件夹已不是比较时的文件夹，或是一个链接，不删除。"};
 inline const UserText kReasonLinkStays{"链接无法单独删除；链接指向的内容未动。"};
 inline const UserText kReasonFileLinkStays{"这是一个指向别处文件的链接，系统无法只删除链接本身；它指向的文件未动。"};
+inline const UserText kReasonHoldsFileLink{"文件夹中有指向别处文件的链接，系统无法只删除链接本身：链接和它所在的文件夹保留，链接指向的文件未动。"};
 inline const UserText kReasonSharedFolder{"另一边经由链接也能到达这个文件夹，其中的内容不删除。"};
 inline const UserText kReasonNotRemoved{"无法删除：%1"};
 inline const UserText kReasonNotRecycled{"未能移到回收站。"};

@@ -125,11 +125,27 @@ TEST_F(Links, ALinkToAFileIsNeverDeletedThrough) {
         // The twins went through handles; the folder stays with the link, its row "no".
         EXPECT_FALSE(exists(right + twins + "\\t.txt"));
         EXPECT_FALSE(exists(right + twins + "\\T.txt"));
-        EXPECT_NE(reasonOf(rightList, right + twins + "\\"), "(no row)");
+        EXPECT_EQ(reasonOf(rightList, right + twins + "\\"), kReasonHoldsFileLink);
         if (linkStands(toLeft)) EXPECT_EQ(reasonOf(rightList, toLeft), kReasonFileLinkStays);
         // By the host: a delete under Wine would take the links' targets.
         runHostCommand("rm -rf '" + unixPathOf(withoutSeparator(right)) + "' '" + unixPathOf(leftFile) + "'");
         tree.folder("R");
+    }
+}
+
+// In a folder of a system that tells case apart, t.txt is a link to its case twin T.txt; only
+// the link's row is checked. The whole path the open link reports differs from the row's only
+// in case: the twin stays, and so does the link.
+TEST_F(Links, ALinkToItsCaseTwinNeverTakesTheTwin) {
+    std::string twins = tree.folder("R\\twins");
+    ASSERT_EQ(runHostCommand("cd '" + unixPathOf(twins) + "' && printf twin > T.txt && ln -s T.txt t.txt"), 0);
+    for (DeleteTo to : {DeleteTo::recycleBin, DeleteTo::permanently}) {
+        rightList.deleteAllRows();
+        rightList.setCheckState(rightList.appendRow(twins + "t.txt"), 1);
+        deleteCheckedRows(context, Side::right, kDeleteRightDone, to);
+        EXPECT_EQ(columnOf(rightList, 1), Rows{"no"});
+        EXPECT_EQ(readFile(twins + "T.txt"), "twin");
+        EXPECT_TRUE(linkStands(twins + "t.txt"));
     }
 }
 
