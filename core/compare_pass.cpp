@@ -131,12 +131,36 @@ void walkAndDescribe(PassContext& context, SideState& state) {
     describeWalked(context, state);
 }
 
+// Whether a folder both sides reach lies at the same place below both roots: then all below
+// it is that one folder seen twice, identical to itself.
+bool atSamePlace(const SharedFolder& shared, const SideState& side, const SideState& other) {
+    return foldedBelowRoot(shared.here, side.root.text.size()) == foldedBelowRoot(shared.there, other.root.text.size());
+}
+
+// Those folders, below the roots, folded, ending "\\"; with how many links met them.
+std::unordered_set<std::wstring> sharedAtSamePlace(const SideState& left, const SideState& right, std::size_t& count) {
+    std::unordered_set<std::wstring> same;
+    count = 0;
+    for (const SideState* side : {&left, &right}) {
+        const SideState& other = side == &left ? right : left;
+        for (const SharedFolder& shared : side->scan.shared) {
+            if (!atSamePlace(shared, *side, other)) continue;
+            same.insert(foldedBelowRoot(shared.here, side->root.text.size()));
+            ++count;
+        }
+    }
+    return same;
+}
+
 // Whether a path (below its side's root) lies in a folder that the other side could not list:
-// what stands there cannot be compared, so it is never offered for copying or deleting.
+// what stands there cannot be compared, so it is never offered for copying or deleting. Nor is
+// what lies in a folder both sides reach at the same place.
 class UnreadableOnOtherSide {
 public:
-    UnreadableOnOtherSide(const SideState& self, const SideState& other)
-        : rootLength_(self.root.text.size()), folders_(other.unreadable.begin(), other.unreadable.end()) {}
+    UnreadableOnOtherSide(const SideState& self, const SideState& other, const std::unordered_set<std::wstring>& same)
+        : rootLength_(self.root.text.size()), folders_(other.unreadable.begin(), other.unreadable.end()) {
+        folders_.insert(same.begin(), same.end());
+    }
 
     bool holds(const std::string& path) const {
         if (folders_.empty()) return false;
@@ -153,8 +177,9 @@ private:
     std::unordered_set<std::wstring> folders_;
 };
 
-void appendOneSided(PassContext& context, const SideState& from, const SideState& to) {
-    UnreadableOnOtherSide unreadable(from, to);
+void appendOneSided(PassContext& context, const SideState& from, const SideState& to,
+                    const std::unordered_set<std::wstring>& same) {
+    UnreadableOnOtherSide unreadable(from, to, same);
     std::vector<ListedRow> rows;
     for (std::size_t i = 0; i < from.foldedFolders.size(); ++i) {
         if (to.foldedSet.contains(from.foldedFolders[i])) continue;
@@ -168,20 +193,23 @@ void appendOneSided(PassContext& context, const SideState& from, const SideState
     context.window.setCellColours(from.side, first, int(rows.size()), 0, kOneSidedText, kOneSidedBack);
 }
 
-void appendFiles(PassContext& context, const SideState& from, const SideState& to, std::vector<ListedRow>& rows) {
-    UnreadableOnOtherSide unreadable(from, to);
+void appendFiles(PassContext& context, const SideState& from, const SideState& to, std::vector<ListedRow>& rows,
+                 const std::unordered_set<std::wstring>& same) {
+    UnreadableOnOtherSide unreadable(from, to, same);
     std::erase_if(rows, [&](const ListedRow& row) { return unreadable.holds(row.text); });
     if (!rows.empty()) context.list(from.side).appendListed(rows);
 }
 
-std::string closingMessage(PassContext& context, const SideState& left, const SideState& right) {
+std::string closingMessage(PassContext& context, const SideState& left, const SideState& right,
+                           std::size_t sharedAtSamePlace) {
     if (!left.root.usable) return kLeftFolderMissing.str();
     std::string message = context.leftList.rowCount() == 0 ? kNothingToCopy.str() : kCompareDone.str();
     std::size_t leftOut = left.scan.leftOut + right.scan.leftOut;
     if (leftOut > 0) message += std::string("\r\n") + leftOutLine(leftOut);
     std::size_t unreadable = left.scan.unreadable.size() + right.scan.unreadable.size();
     if (unreadable > 0) message += std::string("\r\n") + unreadableLine(unreadable);
-    std::size_t links = left.scan.linksIntoOther + right.scan.linksIntoOther;
+    // Folders both sides reach at one place are identical to themselves: nothing to tell.
+    std::size_t links = left.scan.linksIntoOther + right.scan.linksIntoOther - sharedAtSamePlace;
     if (links > 0) message += std::string("\r\n") + linksIntoOtherLine(links);
     return message;
 }
@@ -234,9 +262,12 @@ void compareFolders(PassContext& context) {
         describeWalked(context, *side);
     }
     if (context.stopRequested()) return;
+    rememberSharedFolders(context.caches, SharedFolders(left.scan, right.scan));
+    std::size_t sameCount = 0;
+    const std::unordered_set<std::wstring> same = sharedAtSamePlace(left, right, sameCount);
 
-    appendOneSided(context, left, right);
-    appendOneSided(context, right, left);
+    appendOneSided(context, left, right, same);
+    appendOneSided(context, right, left, same);
     if (context.stopRequested()) return;
 
     MatchOutcome outcome = matchFiles(left.files, right.files, context.caches.md5Mode);
@@ -245,11 +276,11 @@ void compareFolders(PassContext& context) {
         return;
     }
     if (context.stopRequested()) return;
-    appendFiles(context, left, right, outcome.leftUnmatched);
-    appendFiles(context, right, left, outcome.rightUnmatched);
+    appendFiles(context, left, right, outcome.leftUnmatched, same);
+    appendFiles(context, right, left, outcome.rightUnmatched, same);
 
     context.window.setTimerPeriod(PassTimer::compare, 0);
     context.window.setCaption(kPlainCaption);
     if (context.stopRequested()) return;
-    context.window.showMessage(closingMessage(context, left, right));
+    context.window.showMessage(closingMessage(context, left, right, sameCount));
 }

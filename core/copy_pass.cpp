@@ -18,6 +18,7 @@
 #include "paths.h"
 #include "row_reason.h"
 #include "safe_copy.h"
+#include "shared_folders.h"
 #include "slim_lock.h"
 #include "threads.h"
 #include "user_texts.h"
@@ -70,7 +71,7 @@ bool pathLeadsTo(const std::string& folder, HANDLE held, const std::string& righ
 // what it made or found during the pass.
 class TargetFolders {
 public:
-    TargetFolders() = default;
+    explicit TargetFolders(SharedFolders shared) : shared_(std::move(shared)) {}
     TargetFolders(const TargetFolders&) = delete;
     TargetFolders& operator=(const TargetFolders&) = delete;
 
@@ -114,6 +115,11 @@ public:
                 handle = hold(entry, belowRoot ? handleOf(folderPart(entry)) : nullptr);
                 made = handle.valid();
                 if (!made) why = fillIn(kReasonThroughLink, {entry});
+            }
+            // A folder the left reaches too through a link: writing into it changes the left.
+            if (made && !shared_.empty() && shared_.holds(handle.get(), fs::indexOfHandle(handle.get()).value_or(0))) {
+                made = false;
+                why = fillIn(kReasonSharedTarget, {entry});
             }
         }
         if (made) why.clear();
@@ -227,6 +233,7 @@ private:
         return made;  // hold() then takes it only when it is no link
     }
 
+    SharedFolders shared_;
     std::unordered_map<std::string, Known> known_;
 };
 
@@ -324,7 +331,7 @@ private:
 // and replaces its target; the pass takes the outcomes in row order.
 class CopyWorkers {
 public:
-    explicit CopyWorkers(std::stop_token stop) : stop_(stop) {
+    CopyWorkers(std::stop_token stop, SharedFolders shared) : stop_(stop), folders_(std::move(shared)) {
         for (unsigned i = 0; i < kCopiesInFlight; ++i) {
             if (!threads_.emplace_back([this] { run(); }).started()) {
                 stopThreads();  // a thread that could not start: the others must not wait forever
@@ -487,7 +494,8 @@ private:
 
 class CopyPass {
 public:
-    explicit CopyPass(PassContext& context) : context_(context), workers_(context.stop) {}
+    explicit CopyPass(PassContext& context)
+        : context_(context), workers_(context.stop, sharedFoldersOf(context.caches)) {}
 
     void run() {
         std::vector<RowState> rows = context_.leftList.allRows();

@@ -13,6 +13,7 @@
 #include "pass_roots.h"
 #include "paths.h"
 #include "row_reason.h"
+#include "shared_folders.h"
 #include "user_texts.h"
 
 namespace {
@@ -72,6 +73,17 @@ public:
         for (std::size_t count = 0; count < parts.size(); ++count) {
             fs::HeldFolder* at = folder(parts, count);
             if (!at || at->hasCaseTwin(parts[count])) return true;
+        }
+        return false;
+    }
+
+    // Whether a folder on the way from the root to the entry (the root too) is one both trees
+    // reach, or cannot be held to tell.
+    bool sharedOnTheWay(const Components& parts, const SharedFolders& shared) {
+        if (shared.empty()) return false;
+        for (std::size_t count = 0; count < parts.size(); ++count) {
+            fs::HeldFolder* at = folder(parts, count);
+            if (!at || shared.holds(at->handle(), at->index())) return true;
         }
         return false;
     }
@@ -144,6 +156,21 @@ bool shellMightLeave(fs::HeldFolder& parent, const std::wstring& name, const std
 
 constexpr std::size_t kWalked = std::size_t(-1);  // not handed to the shell
 
+// Whether the folder, or any folder below it, is one both trees reach (or cannot be looked
+// through to tell). Links inside are not entered: removing one leaves what it leads to.
+bool holdsShared(fs::HeldFolder& folder, const SharedFolders& shared, const std::stop_token& stop) {
+    if (shared.holds(folder.handle(), folder.index())) return true;
+    const auto* listed = folder.entries();
+    if (!listed) return true;
+    for (const auto& [name, facts] : *listed) {
+        if (stop.stop_requested()) return true;
+        if (!(facts.attributes & FILE_ATTRIBUTE_DIRECTORY) || (facts.attributes & FILE_ATTRIBUTE_REPARSE_POINT)) continue;
+        std::optional<fs::HeldFolder> sub = folder.openSub(name);
+        if (!sub || holdsShared(*sub, shared, stop)) return true;
+    }
+    return false;
+}
+
 struct Outcome {
     enum Kind { no, ok, recycle, covered } kind = no;
     std::string reason;
@@ -162,8 +189,8 @@ Outcome went(bool forGood) {
 
 class DeletePass {
 public:
-    DeletePass(const std::string& rootText, DeleteTo to, std::stop_token stop)
-        : root_(rootText), walk_(root_.extended()), to_(to), stop_(stop) {
+    DeletePass(const std::string& rootText, DeleteTo to, const SharedFolders& shared, std::stop_token stop)
+        : root_(rootText), walk_(root_.extended()), to_(to), shared_(shared), stop_(stop) {
         if (to_ == DeleteTo::recycleBin) bin_.emplace();
     }
 
@@ -191,6 +218,12 @@ public:
         if (isFolder != endsWithBackslash(path)) return refused(isFolder ? kReasonBecameFolder : kReasonBecameFile);
         if (!sameEntry(row.seen, *facts, isFolder)) return refused(kReasonChanged);
         std::wstring key = joined(*parts, parts->size());
+        // What the other tree reaches through a link is the other side's too.
+        if (walk_.sharedOnTheWay(*parts, shared_)) return refused(kReasonSharedFolder);
+        if (isFolder && !shared_.empty() && !(facts->attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+            std::optional<fs::HeldFolder> sub = folder->openSub(name);
+            if (!sub || holdsShared(*sub, shared_, stop_)) return refused(kReasonSharedFolder);
+        }
         if (facts->attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
             // A link goes by itself or not at all; the shell might follow it.
             if (folder->removeLink(name)) return went(intoBin);
@@ -202,6 +235,9 @@ public:
             // the walk below a folder only where the shell could take it.
             std::optional<std::wstring> shellPath = bin_->takesWhole(extended);
             if (shellPath && !walk_.caseTwinOnTheWay(*parts) && !(isFolder && shellMightLeave(*folder, name, stop_))) {
+                // The shell deletes by path: given a link to a file that opens as its target
+                // (Wine), it would move the target.
+                if (!isFolder && !folder->isOwnFile(name)) return refusedFile();
                 Outcome outcome{Outcome::recycle, {}, {}, std::move(native)};
                 outcome.handed = recycled_.size();
                 recycled_.push_back(std::move(*shellPath));
@@ -211,7 +247,7 @@ public:
         }
         // Everything else goes through the handles, off the disk.
         bool gone = isFolder ? removeFolder(*folder, name, key) : deleteFileIn(*folder, name);
-        if (!gone) return refused(fillIn(kReasonNotRemoved, {lastErrorReason()}));
+        if (!gone) return isFolder ? refusedFolder() : refusedFile();
         if (isFolder) removed_.emplace(key, kWalked);
         return went(intoBin);
     }
@@ -243,6 +279,21 @@ private:
         return went(outcome == fs::BinOutcome::deleted);
     }
 
+    // A file that stays: a link that opens as its target has its own reason.
+    static Outcome refusedFile() {
+        DWORD error = GetLastError();
+        if (error == fs::kErrorLinkToFile) return refused(kReasonFileLinkStays);
+        return refused(fillIn(kReasonNotRemoved, {systemReason(error)}));
+    }
+
+    // A folder that stays: one whose last failure inside was a link that opens as its target
+    // says so.
+    static Outcome refusedFolder() {
+        DWORD error = GetLastError();
+        if (error == fs::kErrorLinkToFile) return refused(kReasonHoldsFileLink);
+        return refused(fillIn(kReasonNotRemoved, {systemReason(error)}));
+    }
+
     static bool isGone(const fs::NativePath& path) { return fs::attributesOf(path) == INVALID_FILE_ATTRIBUTES; }
 
     std::optional<std::wstring> removedAbove(const Components& parts) const {
@@ -272,6 +323,7 @@ private:
     RootScope root_;
     TreeWalk walk_;
     DeleteTo to_;
+    const SharedFolders& shared_;
     std::stop_token stop_;
     std::optional<fs::RecycleBin> bin_;  // where the Recycle Bin lies, when asked for
     // Folders gone (or handed to the shell) in this pass, each with its place in the batch.
@@ -291,7 +343,7 @@ void deleteCheckedRows(PassContext& context, Side side, const std::string& closi
         return;
     }
     std::vector<RowState> rows = list.allRows();
-    DeletePass pass((side == Side::left ? left : right).text, to, context.stop);
+    DeletePass pass((side == Side::left ? left : right).text, to, sharedFoldersOf(context.caches), context.stop);
     std::vector<std::pair<int, Outcome>> planned;
     for (int row = 0; row < int(rows.size()); ++row) {
         if (rows[row].checked != 1) continue;

@@ -118,7 +118,7 @@ std::optional<RootsApart> identitiesOf(const PassRoot& left, const PassRoot& rig
     if (!left.usable || !right.usable) return std::nullopt;
     std::optional<fs::FileIdentity> a = fs::identityOf(left.text), b = fs::identityOf(right.text);
     if (!a || !b) return std::nullopt;
-    return RootsApart{*a, *b};
+    return RootsApart{*a, *b, {}};
 }
 
 }  // namespace
@@ -127,13 +127,22 @@ void rememberRootsApart(FolderCaches& caches, const PassRoot& left, const PassRo
     caches.rootsApart = identitiesOf(left, right);
 }
 
+void rememberSharedFolders(FolderCaches& caches, SharedFolders shared) {
+    if (caches.rootsApart) caches.rootsApart->shared = std::move(shared);
+}
+
+const SharedFolders& sharedFoldersOf(const FolderCaches& caches) {
+    static const SharedFolders none;
+    return caches.rootsApart ? caches.rootsApart->shared : none;
+}
+
 bool rootsApart(FolderCaches& caches, const PassRoot& left, const PassRoot& right, std::stop_token stop) {
     if (rootsOverlap(left, right)) return false;
     std::optional<RootsApart> now = identitiesOf(left, right);
     if (!now) return true;  // a root that does not exist yet holds no folder of the other
     const std::optional<RootsApart>& known = caches.rootsApart;
     if (known && known->left == now->left && known->right == now->right) return true;
-    // Only the folders matter: each tree's own, as a comparison walks them first.
+    // Only the folders matter: each tree's own, as a comparison walks them first, then its links.
     auto ignore = [](const std::string&, const std::string&, const fs::FileFacts&) {};
     std::string leftText = left.text, rightText = right.text;
     TreeScan leftScan, rightScan;
@@ -142,7 +151,12 @@ bool rootsApart(FolderCaches& caches, const PassRoot& left, const PassRoot& righ
     rightWalk.walkOwnFolders();
     if (leftScan.stopped || rightScan.stopped) return false;
     if (leftWalk.overlaps(rightWalk)) return false;
-    caches.rootsApart = now;
+    // The folders both reach through links, as a comparison finds them, for the passes to leave.
+    leftWalk.enterLinks(&rightWalk);
+    rightWalk.enterLinks(&leftWalk);
+    if (leftScan.stopped || rightScan.stopped) return false;
+    now->shared = SharedFolders(leftScan, rightScan);
+    caches.rootsApart = std::move(now);
     return true;
 }
 

@@ -40,8 +40,12 @@ bool rootsOverlap(const PassRoot& a, const PassRoot& b);
 // are remembered in caches.
 bool rootsApart(FolderCaches& caches, const PassRoot& left, const PassRoot& right,
                 std::stop_token stop = {});
-// Remembers two roots a comparison has walked and found apart.
+// Remembers two roots a comparison has walked and found apart, and once it has entered their
+// links, the folders both reach.
 void rememberRootsApart(FolderCaches& caches, const PassRoot& left, const PassRoot& right);
+void rememberSharedFolders(FolderCaches& caches, SharedFolders shared);
+// The folders both roots reach, as last found for the roots the caches remember apart.
+const SharedFolders& sharedFoldersOf(const FolderCaches& caches);
 
 // A root folder as the file system compares paths (".", ".." and "/" resolved, case folded),
 // worked out once for the many rows a pass tests against it.

@@ -8,6 +8,7 @@
 
 #include "fs/find.h"
 #include "scan.h"
+#include "shared_folders.h"
 
 struct PathCache {
     std::vector<std::string> files;
@@ -22,9 +23,11 @@ struct PathCache {
 };
 
 // Two root folders found to share no folder by walking both trees, so that a later pass over
-// the same two need not walk them again.
+// the same two need not walk them again; and the folders both trees reach through links,
+// which the passes leave alone.
 struct RootsApart {
     fs::FileIdentity left, right;
+    SharedFolders shared;
 };
 
 struct FolderCaches {

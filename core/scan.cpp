@@ -90,6 +90,15 @@ struct TreeWalk::State {
         }
     }
 
+    // A folder the other tree holds: counted and noted as shared, never entered.
+    bool meetsOther(const TreeWalk& other, ULONGLONG index, const std::string& path) {
+        auto held = other.folderHeld(index, path);
+        if (!held) return false;
+        ++scan.linksIntoOther;
+        scan.shared.push_back({held->first, path, std::move(held->second)});
+        return true;
+    }
+
     // Lists one folder: files to the visitor, folders to the walk, links noted. A folder that
     // belongs to the other tree (met below a link) is counted, never entered.
     void enumerate(std::size_t at, const TreeWalk* other) {
@@ -114,10 +123,7 @@ struct TreeWalk::State {
                 continue;
             }
             ULONGLONG index = listing.facts().index;
-            if (other && other->holdsFolder(index, sub)) {
-                ++scan.linksIntoOther;
-                continue;
-            }
+            if (other && meetsOther(*other, index, sub)) continue;
             addFolder(std::move(sub), index, at);
         }
         if (listing.failed()) scan.unreadable.push_back(folder);
@@ -145,6 +151,7 @@ void TreeWalk::walkOwnFolders() {
     scan.unreadable.clear();
     scan.leftOut = 0;
     scan.linksIntoOther = 0;
+    scan.shared.clear();
     scan.stopped = false;
     if (!normaliseFolderText(s.root)) return;
     s.rootListed = true;
@@ -161,10 +168,7 @@ void TreeWalk::enterLinks(const TreeWalk* other) {
         State::Link link = s.links[k];
         if (s.leadsBackUp(link.path, link.parent)) continue;
         ULONGLONG index = fs::fileIndexOf(link.path).value_or(0);
-        if (other && other->holdsFolder(index, link.path)) {
-            ++s.scan.linksIntoOther;
-            continue;
-        }
+        if (other && s.meetsOther(*other, index, link.path)) continue;
         std::size_t first = s.scan.folders.size();
         s.addFolder(std::move(link.path), index, link.parent);
         s.enumerateFrom(first, other);
@@ -174,17 +178,21 @@ void TreeWalk::enterLinks(const TreeWalk* other) {
 
 bool TreeWalk::hasLinks() const { return !state_->links.empty(); }
 
-bool TreeWalk::holdsFolder(ULONGLONG index, const std::string& path) const {
+bool TreeWalk::holdsFolder(ULONGLONG index, const std::string& path) const { return folderHeld(index, path).has_value(); }
+
+std::optional<std::pair<fs::FileIdentity, std::string>> TreeWalk::folderHeld(ULONGLONG index, const std::string& path) const {
     const State& s = *state_;
-    if (index == 0 || !s.indexes.contains(index)) return false;
+    if (index == 0 || !s.indexes.contains(index)) return std::nullopt;
     // The number alone may be another volume's: the folder itself must be the same.
     std::optional<fs::FileIdentity> asked = fs::identityOf(path);
-    if (!asked) return false;
-    if (s.scan.rootIndex == index && fs::identityOf(s.root) == asked) return true;
+    if (!asked) return std::nullopt;
+    if (s.scan.rootIndex == index && fs::identityOf(s.root) == asked) return std::pair(*asked, s.root);
     for (std::size_t i = 0; i < s.scan.folders.size(); ++i) {
-        if (s.scan.folderIndexes[i] == index && fs::identityOf(s.scan.folders[i]) == asked) return true;
+        if (s.scan.folderIndexes[i] == index && fs::identityOf(s.scan.folders[i]) == asked) {
+            return std::pair(*asked, s.scan.folders[i]);
+        }
     }
-    return false;
+    return std::nullopt;
 }
 
 bool TreeWalk::overlaps(const TreeWalk& other) const {

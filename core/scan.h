@@ -4,8 +4,10 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "fs/find.h"
@@ -15,6 +17,13 @@
 //
 // An entry whose name the code page cannot hold exactly is never listed under another name:
 // it is left out, and counted (a folder with everything in it).
+
+// A folder both trees of a comparison reach: one walk met it at here (a folder link, or a
+// folder below one) while the other tree holds it at there. Both paths end with "\".
+struct SharedFolder {
+    fs::FileIdentity identity;
+    std::string here, there;
+};
 
 // What one walk of a tree found.
 struct TreeScan {
@@ -26,6 +35,7 @@ struct TreeScan {
     std::vector<std::string> unreadable;  // folders (the root too) whose entries could not be listed
     std::size_t leftOut = 0;              // entries left out for their names
     std::size_t linksIntoOther = 0;       // folder links into the other side's tree, not entered
+    std::vector<SharedFolder> shared;     // those links' folders (and folders met below links)
     bool stopped = false;                 // the walk was told to stop before its end
 };
 
@@ -49,6 +59,8 @@ public:
     void enterLinks(const TreeWalk* other = nullptr);
     // Whether a folder of this tree (or its root) is the folder numbered index at path.
     bool holdsFolder(ULONGLONG index, const std::string& path) const;
+    // The same, with the folder's identity and where this tree holds it.
+    std::optional<std::pair<fs::FileIdentity, std::string>> folderHeld(ULONGLONG index, const std::string& path) const;
     // Whether the two trees share a folder: one root is a folder of the other tree, or both
     // roots are one folder (in whatever spelling, through a link, a drive letter or a share).
     bool overlaps(const TreeWalk& other) const;

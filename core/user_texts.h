@@ -73,7 +73,7 @@ inline const UserText kNothingToCopy{"没有可以同步的！"};
 inline const UserText kLeftFolderMissing{"左边目录不存在！"};
 inline const UserText kLeftOut{"另有%1项的名称无法用本机的代码页表示，未作比较。"};
 inline const UserText kUnreadableFolders{"%1个文件夹无法读取，其中的内容未作比较。"};
-inline const UserText kLinksIntoOther{"%1个文件夹链接通向另一边的目录，未作比较。"};
+inline const UserText kLinksIntoOther{"%1个文件夹链接通向另一边也能到达的文件夹，链接之后未作比较；该文件夹中的内容不会被删除或覆盖。"};
 inline const UserText kRootsOverlap{"左右两边的目录不能相同，也不能一个在另一个里面！"};
 inline const UserText kCopyDone{"同步右复制完成！"};
 inline const UserText kDeleteLeftDone{"删除左边完成！"};
@@ -100,6 +100,9 @@ inline const UserText kReasonChanged{"比较之后，该条目已被改变或替
 inline const UserText kReasonDeleteOutsideRoot{"该行不在所在一侧的根文件夹之下，不删除。"};
 inline const UserText kReasonWayChanged{"路径上的文件夹已不是比较时的文件夹，或是一个链接，不删除。"};
 inline const UserText kReasonLinkStays{"链接无法单独删除；链接指向的内容未动。"};
+inline const UserText kReasonFileLinkStays{"这是一个指向别处文件的链接，系统无法只删除链接本身；它指向的文件未动。"};
+inline const UserText kReasonHoldsFileLink{"文件夹中有指向别处文件的链接，系统无法只删除链接本身：链接和它所在的文件夹保留，链接指向的文件未动。"};
+inline const UserText kReasonSharedFolder{"另一边经由链接也能到达这个文件夹，其中的内容不删除。"};
 inline const UserText kReasonNotRemoved{"无法删除：%1"};
 inline const UserText kReasonNotRecycled{"未能移到回收站。"};
 inline const UserText kReasonCopyOutsideRoot{"该行或其目标不在所在一侧的根文件夹之下，不复制。"};
@@ -114,6 +117,7 @@ inline const UserText kReasonTargetIsFolder{"目标位置上是一个文件夹�
 inline const UserText kReasonTargetReadOnly{"目标文件是只读的，未替换它。"};
 inline const UserText kReasonTargetIsSource{"目标就是源文件本身。"};
 inline const UserText kReasonSpellingHeld{"该名称已被另一种大小写拼法的条目占用：%1"};
+inline const UserText kReasonSharedTarget{"目标文件夹另一边经由链接也能到达，不写入：%1"};
 inline const UserText kReasonThroughLink{"目标位于一个文件夹链接之后，不经由链接写入：%1"};
 inline const UserText kReasonFileWhereFolder{"文件夹的位置上已有一个同名文件：%1"};
 inline const UserText kReasonFolderNotMade{"无法建立文件夹 %1：%2"};

@@ -426,6 +426,77 @@ TEST_F(WindowPasses, ARootReachingIntoTheOtherTreeThroughALinkIsRefused) {
     EXPECT_EQ(readFile(right + "sub\\same2.txt"), "same");
 }
 
+// A press of the left mouse button on the middle of a control, as the user makes it.
+void clickWithPointer(MainWindow& app, HWND control) {
+    RECT r;
+    GetWindowRect(control, &r);
+    SetForegroundWindow(app.controls.窗口);
+    SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    INPUT press[2] = {};
+    press[0].type = press[1].type = INPUT_MOUSE;
+    press[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    press[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, press, sizeof(INPUT));
+    pumpFor(app, 100);
+}
+
+// Keys pressed and let go one after the other, into the window with the focus; a key held
+// for the next (Shift) comes first in a group.
+void typeKeys(std::initializer_list<std::initializer_list<WORD>> groups) {
+    std::vector<INPUT> inputs;
+    for (const auto& group : groups) {
+        for (WORD key : group) {
+            INPUT down{};
+            down.type = INPUT_KEYBOARD;
+            down.ki.wVk = key;
+            inputs.push_back(down);
+        }
+        for (auto key = std::rbegin(group); key != std::rend(group); ++key) {
+            INPUT up{};
+            up.type = INPUT_KEYBOARD;
+            up.ki.wVk = *key;
+            up.ki.dwFlags = KEYEVENTF_KEYUP;
+            inputs.push_back(up);
+        }
+    }
+    SendInput(UINT(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+// L\Documents is a link to R\Docs. The comparison lists R\Docs\letter.txt on the right
+// and says in its closing message that a link leads into a folder the other side reaches; the
+// user checks every right row (Shift+F10, "全  选") and clicks 删除右边不同: the rows read
+// "no" and the letter stands, seen from both trees.
+TEST_F(WindowPasses, AFolderTheLeftReachesThroughALinkIsNotDeletedFromTheRight) {
+    MainWindow& app = gui.app();
+    std::string letter = tree.file("R\\Docs\\letter.txt", "dear");
+    removeTree(right + "only-right.txt");  // every right row then lies in the shared folder
+    if (!makeFolderLink(right + "Docs", left + "Documents")) GTEST_SKIP() << "no folder links here";
+    clickWithPointer(app, app.controls.按钮1);
+    ASSERT_TRUE(pumpUntil(app, [&] { return !app.passRunning() && gui.messages.texts().size() == 1; }));
+    EXPECT_NE(gui.messages.texts().back().find(linksIntoOtherLine(1)), std::string::npos) << gui.messages.texts().back();
+    Rows listed = rows(app.rightList);
+    ASSERT_NE(std::find(listed.begin(), listed.end(), right + "Docs\\letter.txt"), listed.end());
+
+    HWND list = app.controls.超级列表框2;
+    clickWithPointer(app, list);  // the focus to the right list
+    ASSERT_EQ(GetFocus(), list);
+    typeKeys({{VK_SHIFT, VK_F10}, {VK_DOWN}, {VK_RETURN}});  // the menu, then its first item
+    ASSERT_TRUE(pumpUntil(app, [&] {
+        for (int r = 0; r < app.rightList.rowCount(); ++r) {
+            if (app.rightList.checkState(r) != 1) return false;
+        }
+        return true;
+    }, 5000));
+    clickWithPointer(app, app.controls.按钮3);
+    ASSERT_TRUE(pumpUntil(app, [&] { return gui.messages.texts().size() == 2; }));
+    EXPECT_EQ(gui.messages.texts().back().find(kDeleteRightDone.str()), 0u);
+    EXPECT_EQ(readFile(letter), "dear");
+    EXPECT_EQ(readFile(left + "Documents\\letter.txt"), "dear");
+    EXPECT_EQ(columnOf(app.rightList, 1), Rows(listed.size(), "no"));
+    Rows after = rows(app.rightList);
+    EXPECT_NE(std::find(after.begin(), after.end(), right + "Docs\\letter.txt"), after.end());
+}
+
 // A left folder that cannot be listed (its path is longer than the host allows): the closing
 // message says so in a line of its own, and the right's files below the same folder are not
 // listed, so they are never offered for deletion.

@@ -21,15 +21,7 @@ DWORD attributesOfHandle(HANDLE entry) {
     return info.FileAttributes;
 }
 
-// What an open entry is, in one call: its attributes, its number and the last name of the
-// path the system has for it. Where a link to a file opens as the file (Wine), that name is
-// the file's, not the link's.
-struct OpenEntryFacts {
-    DWORD attributes = INVALID_FILE_ATTRIBUTES;
-    ULONGLONG index = 0;
-    std::wstring lastName;
-    bool named = false;  // the system gave the name
-};
+}  // namespace
 
 OpenEntryFacts factsOfHandle(HANDLE entry) {
     OpenEntryFacts facts;
@@ -45,35 +37,50 @@ OpenEntryFacts factsOfHandle(HANDLE entry) {
     facts.attributes = all->BasicInformation.FileAttributes;
     facts.index = ULONGLONG(all->InternalInformation.IndexNumber.QuadPart);
     if (status >= 0) {
-        std::wstring_view path(all->NameInformation.FileName, all->NameInformation.FileNameLength / sizeof(wchar_t));
-        std::size_t slash = path.rfind(L'\\');
-        facts.lastName = path.substr(slash == std::wstring_view::npos ? 0 : slash + 1);
+        facts.path.assign(all->NameInformation.FileName, all->NameInformation.FileNameLength / sizeof(wchar_t));
         facts.named = true;
     }
     return facts;
 }
 
-// Whether the open entry is the one named, not what a link of that name leads to. The name
-// the system gives back may drop dots and spaces ending a name, and its case.
-bool isEntryItself(const OpenEntryFacts& facts, std::wstring_view name) {
-    if (!facts.named) return true;  // the system cannot say: the other checks stand alone
-    auto key = [](std::wstring_view text) {
-        while (!text.empty() && (text.back() == L'.' || text.back() == L' ')) text.remove_suffix(1);
-        return foldedName(text);
-    };
-    return key(facts.lastName) == key(name);
+std::wstring entryPathIn(const std::wstring& folderPath, std::wstring_view name) {
+    std::wstring path;
+    path.reserve(folderPath.size() + 1 + name.size());
+    path.append(folderPath);
+    if (path.empty() || path.back() != L'\\') path.push_back(L'\\');
+    return path.append(name);
 }
 
-}  // namespace
+bool isEntryItself(const OpenEntryFacts& opened, std::wstring_view exactPath) {
+    // A system that cannot say leaves a link untold: the entry is not taken for itself.
+    if (!opened.named || exactPath.empty()) return false;
+    // Wine gives back names without the dots and spaces that end them (a. as a), in any
+    // component; the case stays as the entry was opened by its exact name, so a link to its
+    // case twin differs.
+    std::wstring_view a = opened.path, b = exactPath;
+    auto next = [](std::wstring_view& path) {
+        std::size_t slash = path.find(L'\\');
+        std::wstring_view part = path.substr(0, slash);
+        path.remove_prefix(slash == std::wstring_view::npos ? path.size() : slash + 1);
+        while (!part.empty() && (part.back() == L'.' || part.back() == L' ')) part.remove_suffix(1);
+        return part;
+    };
+    while (!a.empty() || !b.empty()) {
+        if (next(a) != next(b)) return false;
+    }
+    return true;
+}
+
+bool isEntryItself(HANDLE entry, std::wstring_view exactPath) { return isEntryItself(factsOfHandle(entry), exactPath); }
 
 std::optional<HeldFolder> HeldFolder::open(const NativePath& folder, bool forDelete) {
     FileHandle handle = openFolderToHold(folder, forDelete);
     if (!handle) return std::nullopt;
-    DWORD attributes = attributesOfHandle(handle.get());
-    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return std::nullopt;
-    std::optional<ULONGLONG> index = indexOfHandle(handle.get());
-    if (!index) return std::nullopt;
-    return HeldFolder(std::move(handle), *index);
+    OpenEntryFacts opened = factsOfHandle(handle.get());
+    if (opened.attributes == INVALID_FILE_ATTRIBUTES || !(opened.attributes & FILE_ATTRIBUTE_DIRECTORY)) return std::nullopt;
+    if (opened.index == 0) return std::nullopt;
+    // Where the system cannot name the folder, no entry in it can be told from a link.
+    return HeldFolder(std::move(handle), opened.index, opened.named ? std::move(opened.path) : std::wstring());
 }
 
 FileHandle HeldFolder::openEntry(std::wstring_view name, ACCESS_MASK access, ULONG options) const {
@@ -113,7 +120,9 @@ std::optional<HeldFolder> HeldFolder::openSub(std::wstring_view name, bool forDe
         return std::nullopt;
     }
     if (opened.index == 0 || (listed->index != 0 && opened.index != listed->index)) return std::nullopt;
-    return HeldFolder(std::move(sub), opened.index);
+    std::wstring path = entryPathIn(path_, name);
+    if (!isEntryItself(opened, path)) return std::nullopt;
+    return HeldFolder(std::move(sub), opened.index, std::move(path));
 }
 
 bool HeldFolder::deleteFile(std::wstring_view name) {
@@ -123,8 +132,8 @@ bool HeldFolder::deleteFile(std::wstring_view name) {
     if (!file) return false;
     OpenEntryFacts opened = factsOfHandle(file.get());
     if (opened.index == 0 || (listed->index != 0 && opened.index != listed->index)) return false;
-    if (!isEntryItself(opened, name)) {
-        SetLastError(ERROR_NOT_SUPPORTED);  // a link: deleting through it would take its target
+    if (!isEntryItself(opened, entryPathIn(path_, name))) {
+        SetLastError(kErrorLinkToFile);  // deleting through it would take its target
         return false;
     }
     // A read-only file stays, as a plain delete leaves it (some systems would let it go).
@@ -133,6 +142,20 @@ bool HeldFolder::deleteFile(std::wstring_view name) {
         return false;
     }
     return markForDeletion(file.get());
+}
+
+bool HeldFolder::isOwnFile(std::wstring_view name) {
+    std::optional<FileFacts> listed = entry(name);
+    if (!listed || (listed->attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
+    FileHandle file = openEntry(name, FILE_READ_ATTRIBUTES, FILE_NON_DIRECTORY_FILE | kOpenLinkItself);
+    if (!file) return false;
+    OpenEntryFacts opened = factsOfHandle(file.get());
+    if (opened.index == 0 || (listed->index != 0 && opened.index != listed->index)) return false;
+    if (!isEntryItself(opened, entryPathIn(path_, name))) {
+        SetLastError(kErrorLinkToFile);
+        return false;
+    }
+    return true;
 }
 
 bool HeldFolder::removeLink(std::wstring_view name) {

@@ -15,6 +15,31 @@
 
 namespace fs {
 
+// What an open entry is, in one query: its attributes, its number and the path the system
+// has for it (below its volume, as "\dir\name", links and drive letters on the way
+// resolved). Where a link to a file opens as the file (Wine), the path is the file's.
+struct OpenEntryFacts {
+    DWORD attributes = INVALID_FILE_ATTRIBUTES;
+    ULONGLONG index = 0;
+    std::wstring path;
+    bool named = false;  // the system gave the path
+};
+OpenEntryFacts factsOfHandle(HANDLE entry);
+
+// The path the system has for the entry name in a folder whose own such path is folderPath.
+std::wstring entryPathIn(const std::wstring& folderPath, std::wstring_view name);
+
+// Whether an open entry is the entry at exactPath itself (its folder's path as the system has
+// it, then its exact name), not what a link standing there leads to: a link to a file that
+// opens as its target reports the target's whole path, which differs even where the two
+// share a name. Comparing whole paths is the one way to tell such a link under Wine, where
+// its attributes and number are the target's. False where the system gives no path.
+bool isEntryItself(const OpenEntryFacts& opened, std::wstring_view exactPath);
+bool isEntryItself(HANDLE entry, std::wstring_view exactPath);
+
+// The last error of a failed delete or check whose entry is a link that opens as its target.
+inline constexpr DWORD kErrorLinkToFile = ERROR_NOT_SUPPORTED;
+
 class HeldFolder {
 public:
     // The folder at the path, as its text leads (links on the way followed: a root is the
@@ -23,6 +48,8 @@ public:
 
     HANDLE handle() const { return handle_.get(); }
     ULONGLONG index() const { return index_; }
+    // The folder's path as the system has it (see OpenEntryFacts); empty when it gave none.
+    const std::wstring& path() const { return path_; }
 
     // Every entry by its exact name, listed once; nothing when the folder cannot be listed.
     const std::unordered_map<std::wstring, FileFacts>* entries();
@@ -33,8 +60,13 @@ public:
     // is no longer the folder that was listed, or cannot be opened.
     std::optional<HeldFolder> openSub(std::wstring_view name, bool forDelete = false);
 
-    // Deletes the file listed as name when it is still that file; links are not followed.
+    // Deletes the file listed as name when it is still that file; links are not followed: a
+    // link to a file that opens as its target (Wine) stays, false with kErrorLinkToFile.
     bool deleteFile(std::wstring_view name);
+    // Whether the file listed as name, opened now, is that file itself and not what a link of
+    // that name leads to (false with kErrorLinkToFile then); to be asked before the file is
+    // handed to anyone who deletes by path.
+    bool isOwnFile(std::wstring_view name);
     // Removes the link listed as name itself, never what it leads to. Where the system opens
     // the link's target instead of the link (Wine), the link stays and the result is false.
     bool removeLink(std::wstring_view name);
@@ -48,11 +80,13 @@ public:
     bool markForRemoval();
 
 private:
-    HeldFolder(FileHandle handle, ULONGLONG index) : handle_(std::move(handle)), index_(index) {}
+    HeldFolder(FileHandle handle, ULONGLONG index, std::wstring path)
+        : handle_(std::move(handle)), index_(index), path_(std::move(path)) {}
     FileHandle openEntry(std::wstring_view name, ACCESS_MASK access, ULONG options) const;
 
     FileHandle handle_;
     ULONGLONG index_ = 0;
+    std::wstring path_;
     std::optional<std::unordered_map<std::wstring, FileFacts>> entries_;
     std::optional<std::unordered_map<std::wstring, int>> foldedCounts_;
 };
