@@ -623,7 +623,14 @@ TEST_F(LongPass, WindowPaintsButTakesNoInputDuringADelete) {
     EXPECT_LT(app.leftList.rowCount(), rows);
     EXPECT_EQ(columnOf(app.leftList, 1), Rows(app.leftList.rowCount(), "no"));
     EXPECT_FALSE(exists(left + "many"));
-    EXPECT_EQ(gui.messages.texts(), (Rows{kCompareDone, withFailedRows(kDeleteLeftDone, app.leftList.rowCount())}));
+    // The message names the first five of them with why, and marks that there are more.
+    std::string expected = kDeleteLeftDone.str() + "\r\n" + failedRowsLine(app.leftList.rowCount());
+    std::vector<RowState> stayed = app.leftList.allRows();
+    ASSERT_GT(stayed.size(), 5u);
+    EXPECT_FALSE(stayed[0].reason.empty());
+    for (int r = 0; r < 5; ++r) expected += "\r\n" + stayed[r].text + ansi("：") + stayed[r].reason;
+    expected += ansi("\r\n……");
+    EXPECT_EQ(gui.messages.texts(), (Rows{kCompareDone, expected}));
 }
 
 TEST_F(LongPass, ClosingDuringAComparisonNeitherCrashesNorHangs) {
