@@ -367,11 +367,14 @@ TEST_F(Passes, DeleteRemovesExactlyTheCheckedEntriesThatGo) {
     EXPECT_TRUE(exists(kept));
     EXPECT_EQ(leftList.names(), Rows{file});  // the other list never changes
     EXPECT_EQ(results(leftList), Rows{""});
-    // The two rows that read "no" are counted below the message; the list keeps their reasons.
-    EXPECT_EQ(window.messages, Rows{std::string(kDeleteRightDone) + "\r\n" + failedRowsLine(2)});
-    EXPECT_EQ(rightList.allRows()[0].reason, kReasonGone.str());
-    EXPECT_FALSE(rightList.allRows()[1].reason.empty());
-    EXPECT_TRUE(rightList.allRows()[2].reason.empty());
+    // The two rows that read "no" are counted below the message and named there with their
+    // reasons, which the list keeps.
+    std::vector<RowState> after = rightList.allRows();
+    EXPECT_EQ(after[0].reason, kReasonGone.str());
+    EXPECT_FALSE(after[1].reason.empty());
+    EXPECT_TRUE(after[2].reason.empty());
+    EXPECT_EQ(window.messages, Rows{kDeleteRightDone.str() + "\r\n" + failedRowsLine(2) + "\r\n" + after[0].text +
+                                    ansi("：") + after[0].reason + "\r\n" + after[1].text + ansi("：") + after[1].reason});
     setReadOnly(ro, false);
 }
 
