@@ -84,6 +84,21 @@ TEST_F(Passes, CopyPutsEveryRowInPlaceCheckedOrNot) {
     EXPECT_EQ(window.messages, Rows{kCopyDone});
 }
 
+// A copy whose rows read "no" names the first five of them in its closing message, each with
+// why, in row order, and marks that there are more; a keyboard user reads them there.
+TEST_F(Passes, CopyNamesItsFirstFiveFailedRowsWithWhy) {
+    row(leftList, tree.file("L\\ok.txt", "fine"));
+    for (int i = 1; i <= 7; ++i) row(leftList, left + "gone" + std::to_string(i) + ".txt");
+    copyLeftToRight(context);
+    EXPECT_EQ(results(leftList), (Rows{"ok", "no", "no", "no", "no", "no", "no", "no"}));
+    std::string expected = kCopyDone.str() + "\r\n" + ansi("其中7行为 no，鼠标停在该行上可看原因。");
+    for (int i = 1; i <= 5; ++i) {
+        expected += "\r\n" + left + "gone" + std::to_string(i) + ".txt" + ansi("：比较之后，该条目已不在原处。");
+    }
+    expected += ansi("\r\n……");
+    EXPECT_EQ(window.messages, Rows{expected});
+}
+
 TEST_F(Passes, CopyReplacesTargetWholeWithSourceTimeAndAttributes) {
     std::string a = tree.file("L\\a.txt", "new content");
     setLastWrite(a, kTime);
