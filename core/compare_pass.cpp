@@ -200,10 +200,32 @@ void appendFiles(PassContext& context, const SideState& from, const SideState& t
     if (!rows.empty()) context.list(from.side).appendListed(rows);
 }
 
+// Whether a root folder that does not exist could be made: the nearest entry above it that
+// exists is a folder (so its drive or share is there, and no file stands in the way).
+bool canBeMade(const std::string& root) {
+    std::optional<std::wstring> path = fs::extendedPath(root);
+    if (!path) return false;
+    std::size_t top = fs::extendedRootLength(*path);
+    for (;;) {
+        DWORD attributes = fs::attributesOf(fs::NativePath(*path));
+        if (attributes != INVALID_FILE_ATTRIBUTES) return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        if (path->size() <= top) return false;
+        std::size_t slash = path->rfind(L'\\');
+        path->resize(slash + 1 <= top ? top : slash);
+    }
+}
+
+// A right root that names no folder is listed as if empty; a copy would make it, so a
+// mistyped root must not pass unnoticed.
+std::string rightRootLine(const PassRoot& root) {
+    return root.usable ? std::string() : std::string("\r\n") + (canBeMade(root.text) ? kRightFolderMissing : kRightFolderUnmakeable).str();
+}
+
 std::string closingMessage(PassContext& context, const SideState& left, const SideState& right,
                            std::size_t sharedAtSamePlace) {
     if (!left.root.usable) return kLeftFolderMissing.str();
     std::string message = context.leftList.rowCount() == 0 ? kNothingToCopy.str() : kCompareDone.str();
+    message += rightRootLine(right.root);
     std::size_t leftOut = left.scan.leftOut + right.scan.leftOut;
     if (leftOut > 0) message += std::string("\r\n") + leftOutLine(leftOut);
     std::size_t unreadable = left.scan.unreadable.size() + right.scan.unreadable.size();

@@ -509,7 +509,7 @@ public:
             }
             RowOutcome outcome = workers_.take(inFlight.front());
             inFlight.pop_front();
-            if (outcome.outcome == RowJob::no) ++failedRows_;
+            if (outcome.outcome == RowJob::no) failedRows_.add(rows[row].text, outcome.reason);
             if (outcome.outcome == RowJob::ok) result(row, kResultOk.c_str(), {});
             if (outcome.outcome == RowJob::no) result(row, kResultNo.c_str(), std::move(outcome.reason));
             if (context_.progress) context_.progress->done.store(row + 1, std::memory_order_relaxed);
@@ -517,7 +517,7 @@ public:
         sendResults();
     }
 
-    std::size_t failedRows() const { return failedRows_; }
+    const FailedRows& failedRows() const { return failedRows_; }
     bool started() const { return workers_.started(); }
 
 private:
@@ -562,7 +562,7 @@ private:
     RootScope leftScope_, rightScope_;
     std::vector<RowResult> pending_;
     ULONGLONG lastSent_ = GetTickCount64();
-    std::size_t failedRows_ = 0;
+    FailedRows failedRows_;
 };
 
 }  // namespace
@@ -575,7 +575,7 @@ void copyLeftToRight(PassContext& context) {
         if (!context.stopRequested()) context.window.showMessage(kRootsOverlap);
         return;
     }
-    std::size_t failedRows = 0;
+    FailedRows failedRows;
     {
         CopyPass pass(context);
         if (!pass.started()) {

@@ -354,13 +354,14 @@ void deleteCheckedRows(PassContext& context, Side side, const std::string& closi
     pass.recycle();
     std::vector<RowResult> results;
     std::vector<int> gone;
-    std::size_t failed = 0, forGood = 0;
+    FailedRows failed;
+    std::size_t forGood = 0;
     for (auto& [row, outcome] : planned) {
         Outcome settled = pass.settle(outcome);
         bool removed = settled.kind == Outcome::ok;
         results.push_back({row, removed ? kResultOk.str() : kResultNo.str(), removed ? std::string() : settled.reason});
         if (removed) gone.push_back(row);
-        if (!removed) ++failed;
+        if (!removed) failed.add(rows[row].text, settled.reason);
         if (removed && settled.forGood) ++forGood;
     }
     list.setResults(results);

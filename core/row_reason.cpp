@@ -36,8 +36,20 @@ std::string failedRowsLine(std::size_t count) {
     return fillIn(kFailedRows, {std::to_string(count)});
 }
 
-std::string withFailedRows(const std::string& message, std::size_t count) {
-    return count == 0 ? message : message + "\r\n" + failedRowsLine(count);
+void FailedRows::add(const std::string& row, const std::string& reason) {
+    ++count_;
+    if (named_.size() < kNamed) named_.emplace_back(row, reason);
+}
+
+std::string withFailedRows(const std::string& message, const FailedRows& failed) {
+    if (failed.count() == 0) return message;
+    std::string text = message + "\r\n" + failedRowsLine(failed.count());
+    for (const auto& [row, reason] : failed.named()) {
+        text += "\r\n";
+        text += reason.empty() ? row : fillIn(kFailedRowReason, {row, reason});
+    }
+    if (failed.count() > failed.named().size()) text += "\r\n" + kMoreFailedRows.str();
+    return text;
 }
 
 std::string deletedForGoodLine(std::size_t count) {

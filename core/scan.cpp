@@ -24,18 +24,6 @@ bool normaliseFolderText(std::string& folder) {
     return true;
 }
 
-// An entry left out for its name counts with everything below it; links are not followed. A
-// folder no path reaches (its name holds a "\") counts alone: a path spelling its name would
-// list another folder.
-std::size_t countWithContent(const std::wstring& folder, std::wstring_view name, bool descend) {
-    std::size_t count = 1;
-    std::optional<std::wstring> entry = descend ? fs::pathReaching(folder, name) : std::nullopt;
-    if (!entry) return count;
-    fs::FolderListing listing(*entry);
-    while (listing.next()) count += countWithContent(*entry, listing.wideName(), listing.isFolder() && !listing.isLink());
-    return count;
-}
-
 }  // namespace
 
 struct TreeWalk::State {
@@ -107,10 +95,9 @@ struct TreeWalk::State {
         std::string name;
         while (listing.next()) {
             if (!listing.ansiName(name)) {
-                std::optional<std::wstring> extended = fs::extendedPath(folder);
-                scan.leftOut += extended ? countWithContent(*extended, listing.wideName(),
-                                                            listing.isFolder() && !listing.isLink())
-                                         : 1;
+                // Counted once, by its name: a folder goes with everything in it, whatever
+                // made its name unusable, and nothing below it is looked at.
+                ++scan.leftOut;
                 continue;
             }
             if (!listing.isFolder()) {

@@ -15,8 +15,9 @@
 // The scanners first make the caller's folder text end with "\" (an empty text is refused:
 // it stays empty and nothing is listed, rather than meaning the current drive's root).
 //
-// An entry whose name the code page cannot hold exactly is never listed under another name:
-// it is left out, and counted (a folder with everything in it).
+// An entry whose name the code page cannot hold exactly, or that a path cannot spell, is
+// never listed under another name: it is left out, with everything in it, and its name
+// counted once.
 
 // A folder both trees of a comparison reach: one walk met it at here (a folder link, or a
 // folder below one) while the other tree holds it at there. Both paths end with "\".
@@ -33,7 +34,7 @@ struct TreeScan {
     std::vector<ULONGLONG> folderIndexes;  // the file system's number of each, index for index
     ULONGLONG rootIndex = 0;
     std::vector<std::string> unreadable;  // folders (the root too) whose entries could not be listed
-    std::size_t leftOut = 0;              // entries left out for their names
+    std::size_t leftOut = 0;              // names left out (a folder's content goes with it, uncounted)
     std::size_t linksIntoOther = 0;       // folder links into the other side's tree, not entered
     std::vector<SharedFolder> shared;     // those links' folders (and folders met below links)
     bool stopped = false;                 // the walk was told to stop before its end

@@ -71,7 +71,9 @@ inline const UserText kFileCount{"一共%1个文件"};
 inline const UserText kCompareDone{"完成！"};
 inline const UserText kNothingToCopy{"没有可以同步的！"};
 inline const UserText kLeftFolderMissing{"左边目录不存在！"};
-inline const UserText kLeftOut{"另有%1项的名称无法用本机的代码页表示，未作比较。"};
+inline const UserText kLeftOut{"另有%1项的名称含有Windows不允许的字符或无法表示，未作比较（文件夹连同其中的内容）。"};
+inline const UserText kRightFolderMissing{"右边目录不存在，同步时将新建。"};
+inline const UserText kRightFolderUnmakeable{"右边目录不存在，也无法新建。"};
 inline const UserText kUnreadableFolders{"%1个文件夹无法读取，其中的内容未作比较。"};
 inline const UserText kLinksIntoOther{"%1个文件夹链接通向另一边也能到达的文件夹，链接之后未作比较；该文件夹中的内容不会被删除或覆盖。"};
 inline const UserText kRootsOverlap{"左右两边的目录不能相同，也不能一个在另一个里面！"};
@@ -86,6 +88,10 @@ inline const UserText kResultNo{"no"};
 
 // The line a copy's or a delete's closing message gains when some rows read "no".
 inline const UserText kFailedRows{"其中%1行为 no，鼠标停在该行上可看原因。"};
+// Below it, the first few of those rows, one a line: the row's path and why; then a mark
+// when there are more.
+inline const UserText kFailedRowReason{"%1：%2"};
+inline const UserText kMoreFailedRows{"……"};
 
 // The line a delete's closing message gains when entries meant for the Recycle Bin went off
 // the disk instead.

@@ -226,9 +226,19 @@ TEST_F(Compare, MissingRoots) {
         std::string leftRoot, rightRoot;
         Rows leftRows, rightRows;
         std::string message;
-    } cases[] = {
-        {left, tree.path("nowhere"), {"d\\", "a.txt", "d\\b.txt"}, {}, kCompareDone},
-        {left, "   ", {"d\\", "a.txt", "d\\b.txt"}, {}, kCompareDone},
+    };
+    // A right root that names no folder is told on a line of its own: whether the copy will
+    // make it, or cannot (no text, a file in the way, a drive that is not there).
+    std::string willBeMade = kCompareDone.str() + "\r\n" + kRightFolderMissing.str();
+    std::string cannotBeMade = kCompareDone.str() + "\r\n" + kRightFolderUnmakeable.str();
+    std::string file = tree.file("plain-file", "f");
+    const Case cases[] = {
+        {left, tree.path("nowhere"), {"d\\", "a.txt", "d\\b.txt"}, {}, willBeMade},
+        {left, tree.path("nowhere\\deeper\\still"), {"d\\", "a.txt", "d\\b.txt"}, {}, willBeMade},
+        {left, "   ", {"d\\", "a.txt", "d\\b.txt"}, {}, cannotBeMade},
+        {left, file, {"d\\", "a.txt", "d\\b.txt"}, {}, cannotBeMade},
+        {left, file + "\\below", {"d\\", "a.txt", "d\\b.txt"}, {}, cannotBeMade},
+        {left, "Q:\\no-such-drive", {"d\\", "a.txt", "d\\b.txt"}, {}, cannotBeMade},
         {tree.path("nowhere"), left, {}, {"d\\", "a.txt", "d\\b.txt"}, kLeftFolderMissing},
         {" " + ansi("　") + " ", left, {}, {"d\\", "a.txt", "d\\b.txt"}, kLeftFolderMissing},
     };
@@ -282,15 +292,16 @@ TEST_F(Compare, EntriesLeftOutForTheirNamesAreCountedInTheClosingMessage) {
     run();
     EXPECT_EQ(leftRows(), Rows{});
     EXPECT_EQ(rightRows(), Rows{});
-    EXPECT_EQ(message(), std::string(kNothingToCopy) + "\r\n" + leftOutLine(4));
-    EXPECT_EQ(leftOutLine(4), ansi("另有4项的名称无法用本机的代码页表示，未作比较。"));
+    // 가.txt, 나.txt and Straße, whose a.txt goes with it.
+    EXPECT_EQ(message(), std::string(kNothingToCopy) + "\r\n" + leftOutLine(3));
+    EXPECT_EQ(leftOutLine(3), ansi("另有3项的名称含有Windows不允许的字符或无法表示，未作比较（文件夹连同其中的内容）。"));
 
     put(left, "new.txt", "n");
     caches.clear();
     leftList.deleteAllRows();
     run();
     EXPECT_EQ(leftRows(), Rows{"new.txt"});
-    EXPECT_EQ(message(), std::string(kCompareDone) + "\r\n" + leftOutLine(4));
+    EXPECT_EQ(message(), std::string(kCompareDone) + "\r\n" + leftOutLine(3));
 
     // With every such entry gone the message is the plain one again.
     caches.clear();
@@ -420,10 +431,10 @@ TEST_F(Compare, IndexedMatchingGivesWhatAScanOfTheWorkingListGives) {
     EXPECT_EQ(filesOnly(rightRows()), expectedRight);
 }
 
-// A folder whose name a path cannot spell (sub?dir) is left out with what it holds, and
-// counted in the closing message's extra line; the same name on both sides is compared by
-// neither, and the real folder a name with "\" spells is compared as any other.
-TEST_F(Compare, NamesAPathCannotSpellAreCountedWithWhatTheyHold) {
+// A folder whose name a path cannot spell (sub?dir) is left out with what it holds, and its
+// name counted in the closing message's extra line; the same name on both sides is compared
+// by neither, and the real folder a name with "\" spells is compared as any other.
+TEST_F(Compare, NamesAPathCannotSpellAreCountedOnceEach) {
     if (unixPathOf(right).empty()) GTEST_SKIP() << "needs a host file system that holds such names";
     both("d\\x\\y.txt");
     ASSERT_EQ(runHostScriptIn(left, "mkdir -p 'only/sub?dir' && printf in > 'only/sub?dir/in.txt' && "
@@ -433,8 +444,8 @@ TEST_F(Compare, NamesAPathCannotSpellAreCountedWithWhatTheyHold) {
     run();
     EXPECT_EQ(leftRows(), Rows{"only\\"});
     EXPECT_EQ(rightRows(), Rows{});
-    // sub?dir with in.txt, x\y.txt and q?.txt on the left; q?.txt on the right.
-    EXPECT_EQ(message(), std::string(kCompareDone) + "\r\n" + leftOutLine(5));
+    // sub?dir (in.txt goes with it), x\y.txt and q?.txt on the left; q?.txt on the right.
+    EXPECT_EQ(message(), std::string(kCompareDone) + "\r\n" + leftOutLine(4));
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "compare_pass.h"
@@ -23,21 +25,6 @@
 namespace {
 
 using Rows = std::vector<std::string>;
-
-// The info tip the list would show for a row, asked as the list asks its parent.
-std::string infoTipOf(HWND window, HWND list, int row) {
-    char text[1024] = {};
-    NMLVGETINFOTIPA tip{};
-    tip.hdr.hwndFrom = list;
-    tip.hdr.idFrom = UINT_PTR(GetDlgCtrlID(list));
-    tip.hdr.code = LVN_GETINFOTIPA;
-    tip.dwFlags = LVGIT_UNFOLDED;  // the name fits its column: the tip starts empty
-    tip.pszText = text;
-    tip.cchTextMax = sizeof text;
-    tip.iItem = row;
-    SendMessageA(window, WM_NOTIFY, tip.hdr.idFrom, reinterpret_cast<LPARAM>(&tip));
-    return text;
-}
 
 int rowOf(ResultList& list, const std::string& text) {
     for (int r = 0; r < list.rowCount(); ++r) {
@@ -89,9 +76,10 @@ protected:
     GuiWindow gui;
 };
 
-// Each copy row that reads "no" tells why in its info tip: a file standing where the row's
-// folder must be made, an entry gone or turned into a folder since the comparison. The
-// closing message counts them on a line of its own; rows that read "ok" have no tip.
+// Each copy row that reads "no" tells why: a file standing where the row's folder must be
+// made, an entry gone or turned into a folder since the comparison. The reason shows in a tip
+// when the real pointer rests on the row, on its name or its result, and nowhere over a row
+// that reads "ok"; the closing message counts the rows and names each with its reason.
 TEST_F(Conventions, CopyRowsThatReadNoTellWhy) {
     tree.file("L\\newdir\\inside.txt", "i");
     tree.file("R\\newdir", "a file where the left has a folder");
@@ -108,32 +96,42 @@ TEST_F(Conventions, CopyRowsThatReadNoTellWhy) {
 
     struct Case {
         std::string row;
-        std::string tip;  // a part of it
+        std::string reason;
     } cases[] = {
         {left + "newdir\\inside.txt", "文件夹的位置上已有一个同名文件：" + right + "newdir"},
         {left + "gone.txt", "比较之后，该条目已不在原处。"},
         {left + "turned.txt", "比较之后，该文件已变成文件夹。"},
     };
     HWND list = app.controls.超级列表框1;
+    int ok = rowOf(app.leftList, left + "a.txt");
+    EXPECT_EQ(app.leftList.cellText(ok, 1), "ok");
+    std::vector<std::pair<int, std::string>> named;  // by row, as the message names them
     for (const Case& c : cases) {
         int row = rowOf(app.leftList, c.row);
         ASSERT_NE(row, -1) << c.row;
         EXPECT_EQ(app.leftList.cellText(row, 1), "no") << c.row;
-        EXPECT_NE(infoTipOf(app.controls.窗口, list, row).find(c.tip), std::string::npos)
-            << c.row << ": " << infoTipOf(app.controls.窗口, list, row);
+        EXPECT_EQ(tipOverCell(app, list, row, 0), c.reason) << c.row;
+        // Moving on to a row that reads "ok" takes the tip away, and none comes.
+        EXPECT_EQ(tipOverCell(app, list, ok, 0), "") << c.row;
+        named.emplace_back(row, c.row + "：" + c.reason);
     }
-    int ok = rowOf(app.leftList, left + "a.txt");
-    EXPECT_EQ(app.leftList.cellText(ok, 1), "ok");
-    EXPECT_EQ(infoTipOf(app.controls.窗口, list, ok), "");
-    // The folder row that could not be made keeps its text, as before.
-    EXPECT_EQ(app.leftList.cellText(rowOf(app.leftList, left + "newdir\\"), 1), "");
-    EXPECT_TRUE(SendMessageA(list, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0) & LVS_EX_INFOTIP);
-    EXPECT_EQ(gui.messages.texts(), (Rows{kCompareDone, std::string(kCopyDone) + "\r\n" + failedRowsLine(3)}));
+    int first = rowOf(app.leftList, cases[0].row);
+    EXPECT_EQ(tipOverCell(app, list, first, 1), cases[0].reason) << "on its result";
+    EXPECT_EQ(tipOverCell(app, list, ok, 1), "");
+    // The folder row that could not be made keeps its text, as before, and has no tip.
+    int folder = rowOf(app.leftList, left + "newdir\\");
+    EXPECT_EQ(app.leftList.cellText(folder, 1), "");
+    EXPECT_EQ(tipOverCell(app, list, folder, 0), "");
+    std::sort(named.begin(), named.end());
+    std::string message = kCopyDone.str() + "\r\n" + failedRowsLine(3);
+    for (const auto& [row, line] : named) message += "\r\n" + line;
+    EXPECT_EQ(gui.messages.texts(), (Rows{kCompareDone, message}));
     EXPECT_EQ(failedRowsLine(3), "其中3行为 no，鼠标停在该行上可看原因。");
 }
 
 // Passes where every row reads "ok" close with their message alone; a delete whose entry went
-// since the comparison gains the line, and its row the reason.
+// since the comparison gains the line, naming the row with its reason, and the row's tip
+// gives the reason in the right list too.
 TEST_F(Conventions, ClosingLineOnlyWhenSomeRowsReadNo) {
     MainWindow& app = gui.app();
     gui.compare();
@@ -155,9 +153,9 @@ TEST_F(Conventions, ClosingLineOnlyWhenSomeRowsReadNo) {
     gui.click(app.controls.按钮3);
     waitForPass();
     EXPECT_EQ(app.rightList.cellText(extra, 1), "no");
-    EXPECT_EQ(infoTipOf(app.controls.窗口, app.controls.超级列表框2, extra), "比较之后，该条目已不在原处。");
+    EXPECT_EQ(tipOverCell(app, app.controls.超级列表框2, extra, 0), "比较之后，该条目已不在原处。");
     Rows expected{kCompareDone, kCopyDone, kDeleteRightDone, kNothingToCopy,
-                  std::string(kDeleteRightDone) + "\r\n" + failedRowsLine(1)};
+                  kDeleteRightDone.str() + "\r\n" + failedRowsLine(1) + "\r\n" + right + "extra.txt：比较之后，该条目已不在原处。"};
     EXPECT_EQ(gui.messages.texts(), expected);
 }
 

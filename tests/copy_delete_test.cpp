@@ -85,6 +85,21 @@ TEST_F(Passes, CopyPutsEveryRowInPlaceCheckedOrNot) {
     EXPECT_EQ(window.messages, Rows{kCopyDone});
 }
 
+// A copy whose rows read "no" names the first five of them in its closing message, each with
+// why, in row order, and marks that there are more; a keyboard user reads them there.
+TEST_F(Passes, CopyNamesItsFirstFiveFailedRowsWithWhy) {
+    row(leftList, tree.file("L\\ok.txt", "fine"));
+    for (int i = 1; i <= 7; ++i) row(leftList, left + "gone" + std::to_string(i) + ".txt");
+    copyLeftToRight(context);
+    EXPECT_EQ(results(leftList), (Rows{"ok", "no", "no", "no", "no", "no", "no", "no"}));
+    std::string expected = kCopyDone.str() + "\r\n" + ansi("其中7行为 no，鼠标停在该行上可看原因。");
+    for (int i = 1; i <= 5; ++i) {
+        expected += "\r\n" + left + "gone" + std::to_string(i) + ".txt" + ansi("：比较之后，该条目已不在原处。");
+    }
+    expected += ansi("\r\n……");
+    EXPECT_EQ(window.messages, Rows{expected});
+}
+
 TEST_F(Passes, CopyReplacesTargetWholeWithSourceTimeAndAttributes) {
     std::string a = tree.file("L\\a.txt", "new content");
     setLastWrite(a, kTime);
@@ -405,11 +420,14 @@ TEST_F(Passes, DeleteRemovesExactlyTheCheckedEntriesThatGo) {
     EXPECT_TRUE(exists(kept));
     EXPECT_EQ(leftList.names(), Rows{file});  // the other list never changes
     EXPECT_EQ(results(leftList), Rows{""});
-    // The two rows that read "no" are counted below the message; the list keeps their reasons.
-    EXPECT_EQ(window.messages, Rows{std::string(kDeleteRightDone) + "\r\n" + failedRowsLine(2)});
-    EXPECT_EQ(rightList.allRows()[0].reason, kReasonGone.str());
-    EXPECT_FALSE(rightList.allRows()[1].reason.empty());
-    EXPECT_TRUE(rightList.allRows()[2].reason.empty());
+    // The two rows that read "no" are counted below the message and named there with their
+    // reasons, which the list keeps.
+    std::vector<RowState> after = rightList.allRows();
+    EXPECT_EQ(after[0].reason, kReasonGone.str());
+    EXPECT_FALSE(after[1].reason.empty());
+    EXPECT_TRUE(after[2].reason.empty());
+    EXPECT_EQ(window.messages, Rows{kDeleteRightDone.str() + "\r\n" + failedRowsLine(2) + "\r\n" + after[0].text +
+                                    ansi("：") + after[0].reason + "\r\n" + after[1].text + ansi("：") + after[1].reason});
     setReadOnly(ro, false);
 }
 

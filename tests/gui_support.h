@@ -16,6 +16,15 @@ void pumpFor(MainWindow& app, DWORD milliseconds);
 
 std::string textOf(HWND window);
 
+// Moves the real pointer to a point of the screen, as a hand on the mouse does (the system
+// then sends the moves and the hover that follow).
+void movePointerTo(POINT screen);
+// The text of a tip this process shows now (a visible tooltip window); empty when none shows.
+std::string shownTipText();
+// Rests the real pointer on a cell of a list (above the window's other windows) and gives the
+// tip that shows then; empty when none has shown within a few hover times.
+std::string tipOverCell(MainWindow& app, HWND list, int row, int column);
+
 // The main window with its state, created for one test and closed after it.
 class GuiWindow {
 public:

@@ -111,8 +111,8 @@ TEST_F(WideNames, AreComparedCopiedAndDeletedExactlyUnderUtf8AndLeftOutUnder936)
         EXPECT_EQ(message(), expectedMessage);
     } else {
         EXPECT_EQ(rowsBelow(leftList, left), Rows{"plain.txt"});
-        // Straße.txt, 한국어 and its file, the emoji, naïve and its file, gâteau.txt twice.
-        EXPECT_EQ(message(), kCompareDone.str() + "\r\n" + leftOutLine(8 + notUtf8));
+        // Straße.txt, 한국어 (its file goes with it), the emoji, naïve, gâteau.txt twice.
+        EXPECT_EQ(message(), kCompareDone.str() + "\r\n" + leftOutLine(6 + notUtf8));
     }
 
     copyLeftToRight(context);
@@ -134,7 +134,7 @@ TEST_F(WideNames, AreComparedCopiedAndDeletedExactlyUnderUtf8AndLeftOutUnder936)
     compareFolders(context);
     EXPECT_EQ(leftList.rowCount(), 0);
     EXPECT_EQ(rightList.rowCount(), 0);
-    std::size_t leftOut = (inUtf8() ? 0 : 8) + notUtf8;
+    std::size_t leftOut = (inUtf8() ? 0 : 6) + notUtf8;
     EXPECT_EQ(message(), leftOut ? kNothingToCopy.str() + "\r\n" + leftOutLine(leftOut) : kNothingToCopy.str());
 }
 
@@ -173,7 +173,7 @@ TEST_F(WideNames, ScanListsEveryNameTheCodePageCanWrite) {
     }
     EXPECT_EQ(sorted(files), sorted(expectedFiles));
     EXPECT_EQ(sorted(folders), sorted(expectedFolders));
-    EXPECT_EQ(scan.leftOut, (inUtf8() ? 0u : 7u) + notUtf8);
+    EXPECT_EQ(scan.leftOut, (inUtf8() ? 0u : 5u) + notUtf8);
 }
 
 }  // namespace

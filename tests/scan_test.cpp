@@ -224,7 +224,8 @@ TEST(LinkScan, LinkToASiblingIsWalkedAndHidesNothing) {
 }
 
 // A name the code page cannot hold exactly is never listed under another name (a best-fit
-// letter or "?"): it is left out and counted, a folder with everything in it. Under UTF-8
+// letter or "?"): it is left out, a folder with everything in it, and its name counted once.
+// Under UTF-8
 // only a name that is not text (a Unix name that is not UTF-8) is such a name.
 TEST_F(ScanTest, NamesOutsideTheCodePageAreLeftOutAndCounted) {
     if (inUtf8()) {
@@ -237,7 +238,7 @@ TEST_F(ScanTest, NamesOutsideTheCodePageAreLeftOutAndCounted) {
         TreeScan scan = scanTree(root);
         EXPECT_EQ(relativeTo(tree.root(), scan.files), std::vector<std::string>{"gateau.txt"});
         EXPECT_EQ(relativeTo(tree.root(), scan.folders), std::vector<std::string>{"ok\\"});
-        EXPECT_EQ(scan.leftOut, 4u);  // \xff.txt, ok\a\xff, and \xfe with b
+        EXPECT_EQ(scan.leftOut, 3u);  // \xff.txt, ok\a\xff, and \xfe (b goes with it)
         return;
     }
     writeFileAt(extendedOf(tree.root(), L"g\u00E2teau.txt"), "accent");
@@ -252,22 +253,29 @@ TEST_F(ScanTest, NamesOutsideTheCodePageAreLeftOutAndCounted) {
     ASSERT_EQ(scan.facts.size(), 1u);
     EXPECT_EQ(scan.facts[0].size, 5);
     EXPECT_EQ(relativeTo(tree.root(), scan.folders), std::vector<std::string>{"ok\\"});
-    // gâteau.txt, 가.txt, 나.txt, and Straße with a.txt, deep and b.txt
-    EXPECT_EQ(scan.leftOut, 7u);
+    // gâteau.txt, 가.txt, 나.txt, and Straße (a.txt, deep and b.txt go with it)
+    EXPECT_EQ(scan.leftOut, 4u);
 }
 
 // A Unix volume (under Wine) holds names a Windows path cannot spell: written into a path,
-// x\y.txt is the file y.txt in the folder x, and sub?dir a pattern. Each is left out and
-// counted like a name outside the code page, a folder with everything a path reaches in it.
-TEST_F(ScanTest, NamesAPathCannotSpellAreLeftOutAndCounted) {
+// x\y.txt is the file y.txt in the folder x, and sub?dir a pattern. Each is left out like a
+// name outside the code page, and counted once by its name: a folder goes with everything in
+// it, whichever character made its name unusable (some leave a short name that reaches into
+// the folder, some none), so the count never depends on that.
+TEST_F(ScanTest, NamesAPathCannotSpellAreLeftOutAndCountedOnceEach) {
     if (unixPathOf(tree.root()).empty()) GTEST_SKIP() << "needs a host file system that holds such names";
-    ASSERT_EQ(runHostScriptIn(tree.root(),
-                              "mkdir -p d/x a/b 'a\\b' 'sub?dir/deeper' && printf real > d/x/y.txt && "
-                              "printf other > 'd/x\\y.txt' && printf in > 'a\\b/in.txt' && printf r > a/b/real.txt && "
-                              "printf in > 'sub?dir/in.txt' && printf z > 'sub?dir/deeper/z.txt' && "
-                              "for n in 'st*r' 'q?' 'lt<' 'gt>' 'pi|pe' 'quo\"te' 'co:lon' \"$(printf 'c\\001')\" "
-                              "\"$(printf 't\\tb')\"; do printf x > \"$n.txt\" || exit 1; done"),
-              0);
+    // Each cause (as printf writes it), as a folder holding a file and a folder with a file,
+    // and as a file: "\", the characters paths reserve, control characters, a byte that is
+    // not text.
+    const char* causes[] = {"\\\\", "?", "*", ":", "\"", "<", ">", "|", "\\001", "\\t", "\\377"};
+    std::string script = "mkdir -p d/x a/b && printf real > d/x/y.txt && printf r > a/b/real.txt";
+    for (std::string cause : causes) {
+        std::string folder = "\"$(printf 'dir" + cause + "end')\"";
+        std::string file = "\"$(printf 'file" + cause + "end.txt')\"";
+        script += " && mkdir -p " + folder + "/deeper && printf in > " + folder + "/in.txt && printf z > " + folder +
+                  "/deeper/z.txt && printf x > " + file;
+    }
+    ASSERT_EQ(runHostScriptIn(tree.root(), script), 0);
     std::string root = tree.root();
     TreeScan scan = scanTree(root);
     std::vector<std::string> files = relativeTo(tree.root(), scan.files);
@@ -276,11 +284,11 @@ TEST_F(ScanTest, NamesAPathCannotSpellAreLeftOutAndCounted) {
     std::vector<std::string> folders = relativeTo(tree.root(), scan.folders);
     std::sort(folders.begin(), folders.end());
     EXPECT_EQ(folders, (std::vector<std::string>{"a\\", "a\\b\\", "d\\", "d\\x\\"}));
-    // x\y.txt; sub?dir with in.txt, deeper and z.txt (reached by its short name); a\b alone,
-    // as no path reaches into it; the nine files beside them.
-    EXPECT_EQ(scan.leftOut, 1u + 4u + 1u + 9u);
+    // A folder and a file for each cause; nothing that is in such a folder.
+    EXPECT_EQ(scan.leftOut, 2 * std::size(causes));
+    // dir\end on the host is not the folder dir below the root: nothing of it is listed.
     std::string d = tree.path("d");
-    EXPECT_EQ(scanTree(d).files, std::vector<std::string>{tree.path("d\\x\\y.txt")});  // not d's x\y.txt
+    EXPECT_EQ(scanTree(d).files, std::vector<std::string>{tree.path("d\\x\\y.txt")});
     EXPECT_EQ(readFile(tree.path("d\\x\\y.txt")), "real");
 }
 

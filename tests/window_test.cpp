@@ -339,6 +339,18 @@ TEST_F(WindowPasses, CheckBoxAndDigestModeAgree) {
     }
 }
 
+// A mistyped right root is listed against as an empty tree, but the closing message says on
+// a line of its own that it does not exist and that the copy will make it.
+TEST_F(WindowPasses, AMissingRightRootIsToldInTheClosingMessage) {
+    MainWindow& app = gui.app();
+    std::string typo = tree.path("R-typo");
+    gui.setRoots(left, typo);
+    gui.compare();
+    EXPECT_EQ(app.leftList.rowCount(), 2 + 4);  // sub and newdir, and every left file
+    EXPECT_EQ(gui.messages.texts(), Rows{ansi("完成！\r\n右边目录不存在，同步时将新建。")});
+    EXPECT_FALSE(exists(typo));
+}
+
 // Entries left out for their names are counted on a line of its own below the closing text.
 // The program runs with UTF-8, where only a name that is not text (a Unix name that is not
 // UTF-8) is left out.
@@ -349,7 +361,7 @@ TEST_F(WindowPasses, ClosingMessageCountsEntriesLeftOutForTheirNames) {
     ASSERT_EQ(runHostCommand("touch '" + leftUnix + "'$(printf '\\377.txt') && mkdir '" + rightUnix +
                              "'$(printf '\\376') && touch '" + rightUnix + "'$(printf '\\376/a.txt')"), 0);
     gui.compare();
-    EXPECT_EQ(gui.messages.texts(), Rows{std::string(kCompareDone) + "\r\n" + leftOutLine(3)});
+    EXPECT_EQ(gui.messages.texts(), Rows{std::string(kCompareDone) + "\r\n" + leftOutLine(2)});
     EXPECT_EQ(rows(gui.app().rightList), Rows{right + "only-right.txt"});
 }
 
@@ -741,7 +753,16 @@ TEST_F(LongPass, WindowPaintsButTakesNoInputDuringADelete) {
     EXPECT_LT(app.leftList.rowCount(), rows);
     EXPECT_EQ(columnOf(app.leftList, 1), Rows(app.leftList.rowCount(), "no"));
     EXPECT_FALSE(exists(left + "many"));
-    EXPECT_EQ(gui.messages.texts(), (Rows{kCompareDone, withFailedRows(kDeleteLeftDone, app.leftList.rowCount())}));
+    // The message counts them, names the first five with why, and marks that there are more.
+    std::vector<RowState> stayed = app.leftList.allRows();
+    std::string expected = kDeleteLeftDone.str();
+    if (!stayed.empty()) expected += "\r\n" + failedRowsLine(stayed.size());
+    for (std::size_t r = 0; r < stayed.size() && r < 5; ++r) {
+        EXPECT_FALSE(stayed[r].reason.empty());
+        expected += "\r\n" + stayed[r].text + ansi("：") + stayed[r].reason;
+    }
+    if (stayed.size() > 5) expected += ansi("\r\n……");
+    EXPECT_EQ(gui.messages.texts(), (Rows{kCompareDone, expected}));
 }
 
 TEST_F(LongPass, ClosingDuringAComparisonNeitherCrashesNorHangs) {

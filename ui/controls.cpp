@@ -58,8 +58,7 @@ LRESULT CALLBACK groupBoxProc(HWND group, UINT message, WPARAM wParam, LPARAM lP
 }
 
 void setUpList(HWND list, const DpiScale& scale) {
-    // Info tips: a row that reads "no" tells why when the pointer rests on it.
-    SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_CHECKBOXES | LVS_EX_INFOTIP, LVS_EX_CHECKBOXES | LVS_EX_INFOTIP);
+    SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_CHECKBOXES, LVS_EX_CHECKBOXES);
     // The check boxes are the program's: the control asks for them with the text.
     SendMessageA(list, LVM_SETCALLBACKMASK, LVIS_STATEIMAGEMASK, 0);
     SendMessageA(list, LVM_SETTEXTCOLOR, 0, RGB(0, 0, 0));

@@ -46,9 +46,6 @@ LRESULT onNotify(MainWindow& app, HWND window, UINT message, WPARAM wParam, LPAR
             case LVN_GETDISPINFOA:
                 list->answerDisplayInfo(*reinterpret_cast<NMLVDISPINFOA*>(lParam));
                 return 0;
-            case LVN_GETINFOTIPA:
-                list->answerInfoTip(*reinterpret_cast<NMLVGETINFOTIPA*>(lParam));
-                return 0;
             case NM_CLICK:
                 list->onClick(*reinterpret_cast<NMITEMACTIVATE*>(lParam));
                 return 0;
@@ -124,6 +121,7 @@ LRESULT MainWindow::onMessage(HWND window, UINT message, WPARAM wParam, LPARAM l
             // The focus goes back to the control that had it when the window went inactive
             // (a message box, another program), not to the bare window.
             if (LOWORD(wParam) == WA_INACTIVE) {
+                app->rowTips.hide();
                 rememberFocus(*app);
             } else if (!HIWORD(wParam) && restoreFocus(*app)) {
                 return 0;
@@ -174,7 +172,7 @@ LRESULT MainWindow::onMessage(HWND window, UINT message, WPARAM wParam, LPARAM l
 
 HWND MainWindow::create(HINSTANCE instance, int showCommand) {
     MainWindow& app = *this;
-    INITCOMMONCONTROLSEX common{sizeof common, ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
+    INITCOMMONCONTROLSEX common{sizeof common, ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES | ICC_BAR_CLASSES};
     InitCommonControlsEx(&common);
     registerWindowClass(instance, &MainWindow::procedure);
     // A window that the system DPI would make larger than the work area is scaled down until
@@ -191,6 +189,7 @@ HWND MainWindow::create(HINSTANCE instance, int showCommand) {
                                   left, top, width, height, nullptr, nullptr, instance, &app);
     if (!window) return nullptr;
     createControls(app, instance, scale);
+    rowTips.create(app);
     registerDropTargets(app);
     ShowWindow(window, showCommand);
     UpdateWindow(window);

@@ -15,6 +15,7 @@
 #include "pass_progress.h"
 #include "path_cache.h"
 #include "result_list.h"
+#include "row_tips.h"
 #include "running_pass.h"
 #include "taskbar_progress.h"
 #include "threads.h"
@@ -62,6 +63,7 @@ public:
     }
     WindowBridge window;
     ColourHook colourHook;
+    RowTips rowTips;  // why a row reads "no", when the pointer rests on it
     std::unique_ptr<DropTargets> dropTargets;
 
     CaptionAnimation compareAnimation{kCompareCaption};

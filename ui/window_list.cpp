@@ -110,6 +110,7 @@ void WindowList::deleteRow(int row) { deleteRows({row}); }
 
 void WindowList::deleteAllRows() {
     onWindowThread([&](HWND list) {
+        app_.rowTips.hide();  // its row is gone
         std::vector<ListRow>().swap(rows_);
         SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
         InvalidateRect(list, nullptr, TRUE);
@@ -146,6 +147,7 @@ void WindowList::deleteRows(const std::vector<int>& ascendingRows) {
             if (row >= 0 && row < int(rows_.size()) && (rows.empty() || row > rows.back())) rows.push_back(row);
         }
         if (rows.empty()) return;
+        app_.rowTips.hide();  // the rows move up under the pointer
         // One pass: every kept row moves up past the removed ones above it.
         std::size_t kept = rows.front(), next = 0;
         for (std::size_t row = rows.front(); row < rows_.size(); ++row) {
@@ -179,15 +181,9 @@ void WindowList::answerDisplayInfo(NMLVDISPINFOA& info) {
     }
 }
 
-void WindowList::answerInfoTip(NMLVGETINFOTIPA& tip) {
-    int row = tip.iItem;
-    if (row < 0 || row >= int(rows_.size()) || !tip.pszText || tip.cchTextMax <= 0) return;
-    const RowState& state = rows_[row];
-    if (state.result != "no" || state.reason.empty()) return;
-    // A name too long for its column comes along in full; the reason goes below it.
-    std::string text = state.reason;
-    if (!(tip.dwFlags & LVGIT_UNFOLDED) && tip.pszText[0]) text = std::string(tip.pszText) + "\r\n" + text;
-    lstrcpynA(tip.pszText, text.c_str(), tip.cchTextMax);
+std::string WindowList::failureReason(int row) const {
+    if (row < 0 || row >= int(rows_.size()) || rows_[row].result != "no") return {};
+    return rows_[row].reason;
 }
 
 void WindowList::setCellColours(int firstRow, int count, int column, std::optional<CellColour> colour) {

@@ -41,9 +41,9 @@ public:
 
     // On the window thread: the control asks for a cell's text or a row's check box.
     void answerDisplayInfo(NMLVDISPINFOA& info);
-    // On the window thread: the control asks for a row's info tip; a row that reads "no"
-    // tells why.
-    void answerInfoTip(NMLVGETINFOTIPA& tip);
+    // On the window thread: why the row reads "no"; empty for a row that reads otherwise,
+    // or that does not exist.
+    std::string failureReason(int row) const;
     // On the window thread: the cells of count rows from firstRow on in column take the colour
     // (none: the list's own). From the first call on, the list's drawing is answered.
     void setCellColours(int firstRow, int count, int column, std::optional<CellColour> colour);

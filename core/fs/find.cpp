@@ -169,22 +169,4 @@ bool FolderListing::ansiName(std::string& name) const {
     return spellableName(wideName()) && nameToAnsi(wideName(), name);
 }
 
-std::optional<std::wstring> pathReaching(const std::wstring& extendedFolder, std::wstring_view name) {
-    if (spellableName(name)) return childPath(extendedFolder, name);
-    // Short names come only with the standard listing, which the walk does without.
-    WIN32_FIND_DATAW data;
-    FindHandle find(FindFirstFileExW(childPath(extendedFolder, L"*").c_str(), FindExInfoStandard, &data,
-                                     FindExSearchNameMatch, nullptr, 0));
-    if (!find) return std::nullopt;
-    while (name != data.cFileName) {
-        if (!FindNextFileW(find.get(), &data)) return std::nullopt;
-    }
-    if (data.cAlternateFileName[0] == L'\0' || !spellableName(data.cAlternateFileName)) return std::nullopt;
-    std::wstring path = childPath(extendedFolder, data.cAlternateFileName);
-    WIN32_FIND_DATAW found;
-    FindHandle check(FindFirstFileExW(path.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0));
-    if (!check || name != found.cFileName) return std::nullopt;
-    return path;
-}
-
 }  // namespace fs

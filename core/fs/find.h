@@ -97,9 +97,4 @@ private:
     bool failed_ = false;
 };
 
-// A path that reaches exactly the folder's entry of this name: by the name where a path can
-// spell it, else by the short name the system gives it, when that leads back to this entry.
-// Nothing when no path reaches it.
-std::optional<std::wstring> pathReaching(const std::wstring& extendedFolder, std::wstring_view name);
-
 }  // namespace fs
