@@ -41,30 +41,30 @@ int main(int argc, char** argv) {
     OleInitialize(nullptr);
     auto app = std::make_unique<MainWindow>();
     HWND window = app->create(GetModuleHandleA(nullptr), SW_SHOW);
-    SetWindowTextA(app->controls.编辑框1, argv[1]);
-    SetWindowTextA(app->controls.编辑框2, argv[2]);
+    SetWindowTextA(app->controls().编辑框1, argv[1]);
+    SetWindowTextA(app->controls().编辑框2, argv[2]);
 
     MessageBoxAnswer boxes;
     WindowProber prober(window);
 
     double start = nowSeconds();
-    SendMessageA(app->controls.按钮1, BM_CLICK, 0, 0);
+    SendMessageA(app->controls().按钮1, BM_CLICK, 0, 0);
     MSG message;
-    while (app->passRunning() && GetMessageA(&message, nullptr, 0, 0) > 0) app->handleMessage(message);
+    while (app->passRunning() && GetMessageA(&message, nullptr, 0, 0) > 0) app->filterKeysAndDispatch(message);
     double end = boxes.lastShownAt() > 0 ? secondsOf(boxes.lastShownAt()) : nowSeconds();
-    std::printf("window=%.3f s rows=%d/%d slowest-answer=%.0f ms pings=%d\n", end - start, app->leftList.rowCount(),
-                app->rightList.rowCount(), prober.slowestMs(), prober.pings());
+    std::printf("window=%.3f s rows=%d/%d slowest-answer=%.0f ms pings=%d\n", end - start, app->leftList().rowCount(),
+                app->rightList().rowCount(), prober.slowestMs(), prober.pings());
     std::fflush(stdout);
     if (copy) {
         std::size_t shown = boxes.texts().size();
         prober.restart();
         start = nowSeconds();
-        SendMessageA(app->controls.按钮2, BM_CLICK, 0, 0);
-        while (app->passRunning() && GetMessageA(&message, nullptr, 0, 0) > 0) app->handleMessage(message);
+        SendMessageA(app->controls().按钮2, BM_CLICK, 0, 0);
+        while (app->passRunning() && GetMessageA(&message, nullptr, 0, 0) > 0) app->filterKeysAndDispatch(message);
         end = boxes.texts().size() > shown ? secondsOf(boxes.lastShownAt()) : nowSeconds();
         int ok = 0;
-        for (int row = 0; row < app->leftList.rowCount(); ++row) ok += app->leftList.cellText(row, 1) == "ok";
-        std::printf("copy=%.3f s rows=%d ok=%d slowest-answer=%.0f ms at=%.2f s\n", end - start, app->leftList.rowCount(),
+        for (int row = 0; row < app->leftList().rowCount(); ++row) ok += app->leftList().cellText(row, 1) == "ok";
+        std::printf("copy=%.3f s rows=%d ok=%d slowest-answer=%.0f ms at=%.2f s\n", end - start, app->leftList().rowCount(),
                     ok, prober.slowestMs(), prober.slowestAt() - start);
         std::fflush(stdout);
     }
@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
 
     DWORD until = GetTickCount() + DWORD(hold) * 1000;
     while (hold > 0 && GetTickCount() < until) {
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) app->handleMessage(message);
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) app->filterKeysAndDispatch(message);
         Sleep(10);
     }
     DestroyWindow(window);

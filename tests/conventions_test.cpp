@@ -66,7 +66,7 @@ protected:
         tree.file("L\\b.txt", "b");
         tree.file("R\\only-right.txt", "r");
         gui.setRoots(left, right);
-        SetForegroundWindow(gui.app().controls.窗口);
+        SetForegroundWindow(gui.app().controls().窗口);
     }
 
     void waitForPass() { ASSERT_TRUE(pumpUntil(gui.app(), [&] { return !gui.app().passRunning(); })); }
@@ -87,11 +87,11 @@ TEST_F(Conventions, CopyRowsThatReadNoTellWhy) {
     tree.file("L\\turned.txt", "t");
     MainWindow& app = gui.app();
     gui.compare();
-    ASSERT_NE(rowOf(app.leftList, left + "newdir\\inside.txt"), -1);
+    ASSERT_NE(rowOf(app.leftList(), left + "newdir\\inside.txt"), -1);
     removeTree(left + "gone.txt");
     removeTree(left + "turned.txt");
     tree.folder("L\\turned.txt");
-    gui.click(app.controls.按钮2);
+    gui.click(app.controls().按钮2);
     waitForPass();
 
     struct Case {
@@ -102,25 +102,25 @@ TEST_F(Conventions, CopyRowsThatReadNoTellWhy) {
         {left + "gone.txt", "比较之后，该条目已不在原处。"},
         {left + "turned.txt", "比较之后，该文件已变成文件夹。"},
     };
-    HWND list = app.controls.超级列表框1;
-    int ok = rowOf(app.leftList, left + "a.txt");
-    EXPECT_EQ(app.leftList.cellText(ok, 1), "ok");
+    HWND list = app.controls().超级列表框1;
+    int ok = rowOf(app.leftList(), left + "a.txt");
+    EXPECT_EQ(app.leftList().cellText(ok, 1), "ok");
     std::vector<std::pair<int, std::string>> named;  // by row, as the message names them
     for (const Case& c : cases) {
-        int row = rowOf(app.leftList, c.row);
+        int row = rowOf(app.leftList(), c.row);
         ASSERT_NE(row, -1) << c.row;
-        EXPECT_EQ(app.leftList.cellText(row, 1), "no") << c.row;
+        EXPECT_EQ(app.leftList().cellText(row, 1), "no") << c.row;
         EXPECT_EQ(tipOverCell(app, list, row, 0), c.reason) << c.row;
         // Moving on to a row that reads "ok" takes the tip away, and none comes.
         EXPECT_EQ(tipOverCell(app, list, ok, 0), "") << c.row;
         named.emplace_back(row, c.row + "：" + c.reason);
     }
-    int first = rowOf(app.leftList, cases[0].row);
+    int first = rowOf(app.leftList(), cases[0].row);
     EXPECT_EQ(tipOverCell(app, list, first, 1), cases[0].reason) << "on its result";
     EXPECT_EQ(tipOverCell(app, list, ok, 1), "");
     // The folder row that could not be made keeps its text, as before, and has no tip.
-    int folder = rowOf(app.leftList, left + "newdir\\");
-    EXPECT_EQ(app.leftList.cellText(folder, 1), "");
+    int folder = rowOf(app.leftList(), left + "newdir\\");
+    EXPECT_EQ(app.leftList().cellText(folder, 1), "");
     EXPECT_EQ(tipOverCell(app, list, folder, 0), "");
     std::sort(named.begin(), named.end());
     std::string message = kCopyDone.str() + "\r\n" + failedRowsLine(3);
@@ -135,25 +135,25 @@ TEST_F(Conventions, CopyRowsThatReadNoTellWhy) {
 TEST_F(Conventions, ClosingLineOnlyWhenSomeRowsReadNo) {
     MainWindow& app = gui.app();
     gui.compare();
-    gui.click(app.controls.按钮2);
+    gui.click(app.controls().按钮2);
     waitForPass();
-    EXPECT_EQ(columnOf(app.leftList, 1), Rows(2, "ok"));
-    app.rightList.setCheckState(0, 1);
-    gui.click(app.controls.按钮3);
+    EXPECT_EQ(columnOf(app.leftList(), 1), Rows(2, "ok"));
+    app.rightList().setCheckState(0, 1);
+    gui.click(app.controls().按钮3);
     waitForPass();
-    EXPECT_EQ(app.rightList.rowCount(), 0);
+    EXPECT_EQ(app.rightList().rowCount(), 0);
 
     tree.file("R\\extra.txt", "e");
-    gui.click(app.controls.按钮4);
+    gui.click(app.controls().按钮4);
     gui.compare();
-    int extra = rowOf(app.rightList, right + "extra.txt");
+    int extra = rowOf(app.rightList(), right + "extra.txt");
     ASSERT_NE(extra, -1);
-    app.rightList.setCheckState(extra, 1);
+    app.rightList().setCheckState(extra, 1);
     removeTree(right + "extra.txt");
-    gui.click(app.controls.按钮3);
+    gui.click(app.controls().按钮3);
     waitForPass();
-    EXPECT_EQ(app.rightList.cellText(extra, 1), "no");
-    EXPECT_EQ(tipOverCell(app, app.controls.超级列表框2, extra, 0), "比较之后，该条目已不在原处。");
+    EXPECT_EQ(app.rightList().cellText(extra, 1), "no");
+    EXPECT_EQ(tipOverCell(app, app.controls().超级列表框2, extra, 0), "比较之后，该条目已不在原处。");
     Rows expected{kCompareDone, kCopyDone, kDeleteRightDone, kNothingToCopy,
                   kDeleteRightDone.str() + "\r\n" + failedRowsLine(1) + "\r\n" + right + "extra.txt：比较之后，该条目已不在原处。"};
     EXPECT_EQ(gui.messages.texts(), expected);
@@ -163,7 +163,7 @@ TEST_F(Conventions, ClosingLineOnlyWhenSomeRowsReadNo) {
 // the button that started the pass (disabled meanwhile) or an edit box.
 TEST_F(Conventions, FocusReturnsAfterAPassAndItsMessage) {
     MainWindow& app = gui.app();
-    Controls& c = app.controls;
+    const Controls& c = app.controls();
     gui.compare();
     struct Case {
         HWND focus;
@@ -178,7 +178,7 @@ TEST_F(Conventions, FocusReturnsAfterAPassAndItsMessage) {
     std::size_t messages = gui.messages.texts().size();
     for (const Case& k : cases) {
         if (k.id == kIdCompare) gui.click(c.按钮4);  // the copy emptied the caches; start afresh
-        if (k.id == kIdDeleteRight) app.rightList.setCheckState(0, 1);
+        if (k.id == kIdDeleteRight) app.rightList().setCheckState(0, 1);
         SetForegroundWindow(c.窗口);
         SetFocus(k.focus);
         ASSERT_EQ(GetFocus(), k.focus);
@@ -194,15 +194,15 @@ TEST_F(Conventions, FocusReturnsAfterAPassAndItsMessage) {
 // Enter and Space on a focused push button press it; Enter in an edit box still breaks the line.
 TEST_F(Conventions, EnterOrSpaceOnAFocusedButtonPressesIt) {
     MainWindow& app = gui.app();
-    Controls& c = app.controls;
+    const Controls& c = app.controls();
     for (WORD key : {WORD(VK_RETURN), WORD(VK_SPACE)}) {
         gui.compare();
-        ASSERT_GT(app.leftList.rowCount(), 0);
+        ASSERT_GT(app.leftList().rowCount(), 0);
         SetForegroundWindow(c.窗口);
         SetFocus(c.按钮4);  // 清空
         pressKeys({key});
-        EXPECT_TRUE(pumpUntil(app, [&] { return app.leftList.rowCount() == 0; }, 3000)) << key;
-        EXPECT_EQ(app.rightList.rowCount(), 0) << key;
+        EXPECT_TRUE(pumpUntil(app, [&] { return app.leftList().rowCount() == 0; }, 3000)) << key;
+        EXPECT_EQ(app.rightList().rowCount(), 0) << key;
     }
     SetFocus(c.编辑框1);
     SendMessageA(c.编辑框1, EM_SETSEL, 2, 2);
@@ -244,11 +244,11 @@ private:
 // acting on that list.
 TEST_F(Conventions, KeyboardOpensTheListMenuAtTheFocusedRow) {
     MainWindow& app = gui.app();
-    Controls& c = app.controls;
+    const Controls& c = app.controls();
     tree.file("R\\more1.txt", "1");
     tree.file("R\\more2.txt", "2");
     gui.compare();
-    ASSERT_EQ(app.rightList.rowCount(), 3);
+    ASSERT_EQ(app.rightList().rowCount(), 3);
     HWND list = c.超级列表框2;
     LVITEMA focused{};
     focused.stateMask = focused.state = LVIS_FOCUSED | LVIS_SELECTED;
@@ -263,7 +263,7 @@ TEST_F(Conventions, KeyboardOpensTheListMenuAtTheFocusedRow) {
         const char* name;
     } cases[] = {{{VK_SHIFT, VK_F10}, "Shift+F10"}, {{VK_APPS}, "context-menu key"}};
     for (const Case& k : cases) {
-        app.menuTarget = std::nullopt;
+        app.setMenuTarget(std::nullopt);
         MenuWatch watch;
         SetForegroundWindow(c.窗口);
         SetFocus(list);
@@ -271,7 +271,7 @@ TEST_F(Conventions, KeyboardOpensTheListMenuAtTheFocusedRow) {
         EXPECT_TRUE(pumpUntil(app, [&] { return watch.opened > 0; }, 3000)) << k.name;
         pumpFor(app, 50);
         EXPECT_EQ(watch.opened, 1) << k.name;
-        EXPECT_EQ(app.menuTarget, Side::right) << k.name;
+        EXPECT_EQ(app.menuTarget(), Side::right) << k.name;
         EXPECT_EQ(watch.where.left, below.x) << k.name;
         EXPECT_EQ(watch.where.top, below.y) << k.name;
     }
@@ -283,7 +283,7 @@ TEST_F(Conventions, KeyboardOpensTheListMenuAtTheFocusedRow) {
 TEST_F(Conventions, PointerAndTaskbarDuringAPass) {
     for (int i = 0; i < 3000; ++i) tree.file("L\\many\\d" + std::to_string(i % 50) + "\\f" + std::to_string(i) + ".txt", "x");
     MainWindow& app = gui.app();
-    Controls& c = app.controls;
+    const Controls& c = app.controls();
     HCURSOR busy = LoadCursorA(nullptr, IDC_APPSTARTING);
     auto pointerOver = [&](HWND control) {
         SetCursor(nullptr);
@@ -296,7 +296,7 @@ TEST_F(Conventions, PointerAndTaskbarDuringAPass) {
         int seenBusy = 0, seenTaskbar = 0;
         while (app.passRunning()) {
             bool busyNow = pointerOver(c.超级列表框1) == busy && pointerOver(c.窗口) == busy;
-            bool taskbarNow = app.taskbar.state() == TBPF_INDETERMINATE || app.taskbar.state() == TBPF_NORMAL;
+            bool taskbarNow = app.taskbar().state() == TBPF_INDETERMINATE || app.taskbar().state() == TBPF_NORMAL;
             pumpFor(app, 20);
             if (app.passRunning()) seenBusy += busyNow, seenTaskbar += taskbarNow;
         }
@@ -304,18 +304,18 @@ TEST_F(Conventions, PointerAndTaskbarDuringAPass) {
         EXPECT_GT(seenTaskbar, 0);
         EXPECT_NE(pointerOver(c.超级列表框1), busy);
         EXPECT_NE(pointerOver(c.编辑框1), busy);
-        EXPECT_EQ(app.taskbar.state(), TBPF_NOPROGRESS);
+        EXPECT_EQ(app.taskbar().state(), TBPF_NOPROGRESS);
     }
-    int rows = app.leftList.rowCount();
-    EXPECT_EQ(app.progress.total.load(), std::uint64_t(rows));
-    EXPECT_EQ(app.progress.done.load(), std::uint64_t(rows));
+    int rows = app.leftList().rowCount();
+    EXPECT_EQ(app.progress().total.load(), std::uint64_t(rows));
+    EXPECT_EQ(app.progress().done.load(), std::uint64_t(rows));
 
     // A digest: after the copy every left file (same.txt, a.txt, b.txt and the 3000 of one
     // byte) has its counterpart, and each pair is read once a side.
     gui.click(c.选择框1);
     gui.compare();
-    EXPECT_EQ(app.progress.total.load(), 2u * (4 + 1 + 1 + 3000));
-    EXPECT_EQ(app.progress.done.load(), app.progress.total.load());
+    EXPECT_EQ(app.progress().total.load(), 2u * (4 + 1 + 1 + 3000));
+    EXPECT_EQ(app.progress().done.load(), app.progress().total.load());
 }
 
 // A window the system DPI would make larger than the work area is scaled down until it fits,
@@ -337,7 +337,7 @@ TEST(FitsTheScreen, WindowScaledDownToTheWorkArea) {
         while (MulDiv(981, fitted, 96) > room.cx || MulDiv(362, fitted, 96) > room.cy) --fitted;
         {
             GuiWindow gui;
-            Controls& c = gui.app().controls;
+            const Controls& c = gui.app().controls();
             RECT outer;
             GetWindowRect(c.窗口, &outer);
             EXPECT_EQ(outer.right - outer.left, MulDiv(981, fitted, 96)) << room.cx;

@@ -13,13 +13,11 @@
 #include <vector>
 
 #include "cell_colours.h"
-#include "commands.h"
 #include "compare_pass.h"
 #include "control_ids.h"
 #include "copy_pass.h"
 #include "drop_targets.h"
 #include "gui_support.h"
-#include "selection_menu.h"
 #include "temp_tree.h"
 #include "two_trees.h"
 
@@ -43,7 +41,7 @@ Drawn customDraw(MainWindow& app, HWND list, DWORD stage, int row = 0, int colum
     draw.iSubItem = column;
     draw.clrText = 0x123456;
     draw.clrTextBk = 0x654321;
-    LRESULT answer = SendMessageA(app.controls.窗口, WM_NOTIFY, draw.nmcd.hdr.idFrom, reinterpret_cast<LPARAM>(&draw));
+    LRESULT answer = SendMessageA(app.controls().窗口, WM_NOTIFY, draw.nmcd.hdr.idFrom, reinterpret_cast<LPARAM>(&draw));
     return {answer, draw.clrText, draw.clrTextBk};
 }
 
@@ -65,11 +63,11 @@ protected:
 
 TEST_F(Colours, OneSidedFolderIsBlueOnWhiteAndOtherCellsBlack) {
     MainWindow& app = gui.app();
-    HWND list = app.controls.超级列表框1;
-    EXPECT_NE(procOf(app.controls.窗口), &colourWindowProc);  // nothing hooked before the first colour
+    HWND list = app.controls().超级列表框1;
+    EXPECT_NE(procOf(app.controls().窗口), &colourWindowProc);  // nothing hooked before the first colour
     gui.compare();
-    EXPECT_EQ(procOf(app.controls.窗口), &colourWindowProc);
-    ASSERT_EQ(app.leftList.cellText(0, 0), left + "onlyleft\\");
+    EXPECT_EQ(procOf(app.controls().窗口), &colourWindowProc);
+    ASSERT_EQ(app.leftList().cellText(0, 0), left + "onlyleft\\");
     EXPECT_EQ(customDraw(app, list, CDDS_PREPAINT).answer, CDRF_NOTIFYITEMDRAW);
     EXPECT_EQ(customDraw(app, list, CDDS_ITEMPREPAINT).answer, CDRF_NOTIFYSUBITEMDRAW);
     Drawn folderCell = customDraw(app, list, CDDS_ITEMPREPAINT | CDDS_SUBITEM, 0, 0);
@@ -83,74 +81,74 @@ TEST_F(Colours, OneSidedFolderIsBlueOnWhiteAndOtherCellsBlack) {
     Drawn fileRow = customDraw(app, list, CDDS_ITEMPREPAINT | CDDS_SUBITEM, 1, 0);
     EXPECT_EQ(fileRow.text, 0u);
     // The right list has no record: its notifications pass through untouched.
-    Drawn untouched = customDraw(app, app.controls.超级列表框2, CDDS_ITEMPREPAINT | CDDS_SUBITEM, 0, 0);
+    Drawn untouched = customDraw(app, app.controls().超级列表框2, CDDS_ITEMPREPAINT | CDDS_SUBITEM, 0, 0);
     EXPECT_EQ(untouched.text, 0x123456u);
 }
 
 TEST_F(Colours, ColoursFollowTheirRows) {
     MainWindow& app = gui.app();
-    HWND list = app.controls.超级列表框1;
+    HWND list = app.controls().超级列表框1;
     gui.compare();
     // A new comparison after the folder is gone: a file row now stands at row 0.
     RemoveDirectoryA((left + "onlyleft\\a.txt").c_str());
     DeleteFileA((left + "onlyleft\\a.txt").c_str());
     RemoveDirectoryA((left + "onlyleft").c_str());
-    gui.click(app.controls.按钮4);
+    gui.click(app.controls().按钮4);
     gui.compare();
-    ASSERT_EQ(app.leftList.cellText(0, 0), left + "b.txt");
+    ASSERT_EQ(app.leftList().cellText(0, 0), left + "b.txt");
     EXPECT_EQ(customDraw(app, list, CDDS_ITEMPREPAINT | CDDS_SUBITEM, 0, 0).text, 0u);
 
     // Deleting a row moves the later rows' colours up with them.
-    app.leftList.deleteAllRows();
-    app.leftList.appendRows({"a", "b", "c"});
-    colourCell(app, app.controls.窗口, list, 2, 0, 0x0000FF, 0xFFFFFF);
-    app.leftList.deleteRow(0);
+    app.leftList().deleteAllRows();
+    app.leftList().appendRows({"a", "b", "c"});
+    app.bridge().setCellColour(Side::left, 2, 0, 0x0000FF, 0xFFFFFF);
+    app.leftList().deleteRow(0);
     EXPECT_EQ(customDraw(app, list, CDDS_ITEMPREPAINT | CDDS_SUBITEM, 1, 0).text, 0x0000FFu);
     EXPECT_EQ(customDraw(app, list, CDDS_ITEMPREPAINT | CDDS_SUBITEM, 2, 0).text, 0u);
 }
 
 TEST_F(Colours, ACellKeepsOneColour) {
     MainWindow& app = gui.app();
-    HWND window = app.controls.窗口, list = app.controls.超级列表框2;
-    app.rightList.appendRows({"x", "y"});
-    colourCell(app, window, list, 1, 0, 0x00FF00, 0x000000);
-    colourCell(app, window, list, 1, 0, 0x0000FF, 0xFFFFFF);
-    ASSERT_EQ(app.rightList.colouredCellCount(), 1u);
-    EXPECT_EQ(app.rightList.cellColour(1, 0)->textColour, 0x0000FFu);
+    HWND list = app.controls().超级列表框2;
+    app.rightList().appendRows({"x", "y"});
+    app.bridge().setCellColour(Side::right, 1, 0, 0x00FF00, 0x000000);
+    app.bridge().setCellColour(Side::right, 1, 0, 0x0000FF, 0xFFFFFF);
+    ASSERT_EQ(app.rightList().colouredCellCount(), 1u);
+    EXPECT_EQ(app.rightList().cellColour(1, 0)->textColour, 0x0000FFu);
     COLORREF ownText = COLORREF(SendMessageA(list, LVM_GETTEXTCOLOR, 0, 0));
     COLORREF ownBack = COLORREF(SendMessageA(list, LVM_GETBKCOLOR, 0, 0));
-    colourCell(app, window, list, 1, 0, ownText, ownBack);
-    EXPECT_EQ(app.rightList.colouredCellCount(), 0u);
-    HWND other = app.controls.超级列表框1;
-    colourCell(app, window, other, 0, 0, ownText, ownBack);  // nothing stored, but answered
-    EXPECT_TRUE(app.leftList.coloursAnswered());
-    EXPECT_EQ(app.leftList.colouredCellCount(), 0u);
+    app.bridge().setCellColour(Side::right, 1, 0, ownText, ownBack);
+    EXPECT_EQ(app.rightList().colouredCellCount(), 0u);
+    HWND other = app.controls().超级列表框1;
+    app.bridge().setCellColour(Side::left, 0, 0, ownText, ownBack);  // nothing stored, but answered
+    EXPECT_TRUE(app.leftList().coloursAnswered());
+    EXPECT_EQ(app.leftList().colouredCellCount(), 0u);
 }
 
 // Removing many rows at once keeps the colours with the rows kept.
 TEST_F(Colours, BulkRemovalMovesKeptColoursUp) {
     MainWindow& app = gui.app();
-    HWND window = app.controls.窗口, list = app.controls.超级列表框2;
-    app.rightList.appendRows({"r0", "r1", "r2", "r3", "r4", "r5"});
-    for (int row : {1, 2, 4, 5}) colourCell(app, window, list, row, 0, 0x0000FF + row, 0xFFFFFF);
-    app.rightList.setCheckState(1, 1);
-    app.rightList.setResults({{1, "ok"}, {5, "no"}, {9, "nowhere"}});
-    std::vector<RowState> rows = app.rightList.allRows();
+    HWND list = app.controls().超级列表框2;
+    app.rightList().appendRows({"r0", "r1", "r2", "r3", "r4", "r5"});
+    for (int row : {1, 2, 4, 5}) app.bridge().setCellColour(Side::right, row, 0, 0x0000FF + row, 0xFFFFFF);
+    app.rightList().setCheckState(1, 1);
+    app.rightList().setResults({{1, "ok"}, {5, "no"}, {9, "nowhere"}});
+    std::vector<RowState> rows = app.rightList().allRows();
     ASSERT_EQ(rows.size(), 6u);
     EXPECT_EQ(rows[1].text, "r1");
     EXPECT_EQ(rows[1].result, "ok");
     EXPECT_EQ(rows[1].checked, 1);
     EXPECT_EQ(rows[5].result, "no");
     EXPECT_EQ(rows[0].checked, 0);
-    app.rightList.deleteRows({0, 2, 3});
-    EXPECT_EQ(columnOf(app.rightList, 0), (Rows{"r1", "r4", "r5"}));
-    EXPECT_EQ(app.rightList.colouredCellCount(), 3u);
+    app.rightList().deleteRows({0, 2, 3});
+    EXPECT_EQ(columnOf(app.rightList(), 0), (Rows{"r1", "r4", "r5"}));
+    EXPECT_EQ(app.rightList().colouredCellCount(), 3u);
     EXPECT_EQ(customDraw(app, list, CDDS_ITEMPREPAINT | CDDS_SUBITEM, 0, 0).text, 0x0000FFu + 1);
     EXPECT_EQ(customDraw(app, list, CDDS_ITEMPREPAINT | CDDS_SUBITEM, 1, 0).text, 0x0000FFu + 4);
     EXPECT_EQ(customDraw(app, list, CDDS_ITEMPREPAINT | CDDS_SUBITEM, 2, 0).text, 0x0000FFu + 5);
-    app.rightList.deleteRows({0, 1, 2});
-    EXPECT_EQ(app.rightList.rowCount(), 0);
-    EXPECT_EQ(app.rightList.colouredCellCount(), 0u);
+    app.rightList().deleteRows({0, 1, 2});
+    EXPECT_EQ(app.rightList().rowCount(), 0);
+    EXPECT_EQ(app.rightList().colouredCellCount(), 0u);
 }
 
 WNDPROC procAtDestroy = nullptr;
@@ -164,10 +162,10 @@ LRESULT CALLBACK watchDestroy(int code, WPARAM wParam, LPARAM lParam) {
 
 TEST_F(Colours, ClosingPutsThePreviousProcedureBack) {
     MainWindow& app = gui.app();
-    WNDPROC original = procOf(app.controls.窗口);
+    WNDPROC original = procOf(app.controls().窗口);
     gui.compare();
-    ASSERT_EQ(procOf(app.controls.窗口), &colourWindowProc);
-    watchedWindow = app.controls.窗口;
+    ASSERT_EQ(procOf(app.controls().窗口), &colourWindowProc);
+    watchedWindow = app.controls().窗口;
     destroyHook = SetWindowsHookExA(WH_CALLWNDPROC, &watchDestroy, nullptr, GetCurrentThreadId());
     EXPECT_TRUE(gui.close());
     UnhookWindowsHookEx(destroyHook);
@@ -262,7 +260,7 @@ protected:
         return drop(data, effect);
     }
     HRESULT drop(FileListData& data, DWORD* effect = nullptr) {
-        IDropTarget* target = &gui.app().dropTargets->left;
+        IDropTarget* target = &gui.app().dropTargets()->left;
         DWORD offered = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
         DWORD enter = offered;
         target->DragEnter(&data, 0, POINTL{0, 0}, &enter);
@@ -270,7 +268,7 @@ protected:
         DWORD dropped = offered;
         return target->Drop(&data, 0, POINTL{0, 0}, &dropped);
     }
-    std::string leftText() { return textOf(gui.app().controls.编辑框1); }
+    std::string leftText() { return textOf(gui.app().controls().编辑框1); }
 
     TempTree tree;
     std::string folder;
@@ -284,10 +282,10 @@ TEST_F(Drops, OneFolderBecomesTheLeftRoot) {
     EXPECT_EQ(drop({path}, false, &effect), E_FAIL);
     EXPECT_EQ(effect, DWORD(DROPEFFECT_COPY));
     EXPECT_EQ(leftText(), path);
-    EXPECT_EQ(app.caches.leftFiles.files.size(), 25u);
-    EXPECT_EQ(textOf(app.controls.标签1), ansi("一共25个文件"));
-    EXPECT_EQ(textOf(app.controls.编辑框2), ansi("F:\\Lumbrix源码项"));  // the right side untouched
-    EXPECT_TRUE(app.caches.rightFiles.empty());
+    EXPECT_EQ(app.caches().leftFiles.files.size(), 25u);
+    EXPECT_EQ(textOf(app.controls().标签1), ansi("一共25个文件"));
+    EXPECT_EQ(textOf(app.controls().编辑框2), ansi("F:\\Lumbrix源码项"));  // the right side untouched
+    EXPECT_TRUE(app.caches().rightFiles.empty());
 }
 
 // The shell hands over the folder's path in UTF-16; the edit box then holds it in the
@@ -304,18 +302,18 @@ TEST_F(Drops, AFolderNamedOutsideGbkBecomesTheLeftRoot) {
     std::string expected = tree.root() + ansi("한국어 naïve 😀");
     EXPECT_EQ(leftText(), expected);
     wchar_t shown[MAX_PATH] = {};
-    GetWindowTextW(gui.app().controls.编辑框1, shown, MAX_PATH);
+    GetWindowTextW(gui.app().controls().编辑框1, shown, MAX_PATH);
     EXPECT_EQ(std::wstring(shown), root + name);
-    EXPECT_EQ(gui.app().caches.leftFiles.files,
+    EXPECT_EQ(gui.app().caches().leftFiles.files,
               (std::vector<std::string>{expected + ansi("\\Straße.txt"), expected + "\\sub\\x.txt"}));
-    EXPECT_EQ(textOf(gui.app().controls.标签1), ansi("一共2个文件"));
+    EXPECT_EQ(textOf(gui.app().controls().标签1), ansi("一共2个文件"));
 }
 
 TEST_F(Drops, AnEmptyFolderCountsNoFiles) {
     std::string empty = tree.folder("empty");
     drop({empty});
     EXPECT_EQ(leftText(), empty);
-    EXPECT_EQ(textOf(gui.app().controls.标签1), ansi("一共0个文件"));
+    EXPECT_EQ(textOf(gui.app().controls().标签1), ansi("一共0个文件"));
 }
 
 TEST_F(Drops, AnythingButOneExistingFolderChangesNothing) {
@@ -323,19 +321,25 @@ TEST_F(Drops, AnythingButOneExistingFolderChangesNothing) {
     for (const Rows& items : {Rows{file}, Rows{folder, file}, Rows{tree.path("vanished")}}) {
         EXPECT_EQ(drop(items), E_FAIL);
         EXPECT_EQ(leftText(), ansi("D:\\Lumbrix源码项"));
-        EXPECT_EQ(textOf(gui.app().controls.标签1), ansi("标签"));
-        EXPECT_TRUE(gui.app().caches.leftFiles.empty());
+        EXPECT_EQ(textOf(gui.app().controls().标签1), ansi("标签"));
+        EXPECT_TRUE(gui.app().caches().leftFiles.empty());
     }
 }
 
 TEST_F(Drops, NothingChangesWhileAPassRuns) {
-    gui.app().running = RunningPass::comparison;  // as while a comparison works on the caches
+    MainWindow& app = gui.app();
+    std::atomic<bool> dropped{false};
+    // A pass that holds its worker until the drop is done, as a comparison on the caches does.
+    ASSERT_TRUE(app.startWorker(RunningPass::comparison, [&](PassContext&) {
+        while (!dropped) Sleep(10);
+    }));
     DWORD effect = 123;
     drop({folder}, false, &effect);
-    gui.app().running = RunningPass::none;
+    dropped = true;
+    ASSERT_TRUE(pumpUntil(app, [&] { return !app.passRunning(); }));
     EXPECT_EQ(effect, DWORD(DROPEFFECT_NONE));
     EXPECT_EQ(leftText(), ansi("D:\\Lumbrix源码项"));
-    EXPECT_TRUE(gui.app().caches.leftFiles.empty());
+    EXPECT_TRUE(gui.app().caches().leftFiles.empty());
 }
 
 TEST_F(Drops, TextIsRefusedWithNoDropFeedback) {
@@ -391,9 +395,9 @@ DragOutcome dragFolder(POINT point, const std::string& folder) {
 // Where a drag onto the left group box goes: over its list, whose parent it is. The window
 // is put above the windows of the tests running beside this one.
 POINT leftDropPoint(MainWindow& app) {
-    SetWindowPos(app.controls.窗口, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+    SetWindowPos(app.controls().窗口, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
     RECT list;
-    GetWindowRect(app.controls.超级列表框1, &list);
+    GetWindowRect(app.controls().超级列表框1, &list);
     return POINT{list.left + 40, (list.top + list.bottom) / 2};
 }
 
@@ -421,7 +425,7 @@ TEST(DragDuringPass, TheSourceSeesNoDropWhileAPassRuns) {
 
         std::atomic<bool> dragged{false};
         DragOutcome during;
-        ASSERT_TRUE(startWorker(app, c.kind, [&](PassContext& context) {
+        ASSERT_TRUE(app.startWorker(c.kind, [&](PassContext& context) {
             while (!dragged) Sleep(10);
             c.pass(context);
         }));
@@ -434,7 +438,7 @@ TEST(DragDuringPass, TheSourceSeesNoDropWhileAPassRuns) {
         ASSERT_FALSE(during.feedback.empty());
         EXPECT_EQ(during.feedback, std::vector<DWORD>(during.feedback.size(), DROPEFFECT_NONE));
         EXPECT_EQ(during.effect, DWORD(DROPEFFECT_NONE));
-        EXPECT_EQ(textOf(app.controls.编辑框1), left);
+        EXPECT_EQ(textOf(app.controls().编辑框1), left);
         EXPECT_FALSE(gui.messages.texts().empty());  // the pass ran to its end
 
         DragOutcome after;
@@ -447,7 +451,7 @@ TEST(DragDuringPass, TheSourceSeesNoDropWhileAPassRuns) {
         again.join();
         ASSERT_FALSE(after.feedback.empty());
         EXPECT_EQ(after.feedback.back(), DWORD(DROPEFFECT_COPY));
-        EXPECT_EQ(textOf(app.controls.编辑框1), dropped);
+        EXPECT_EQ(textOf(app.controls().编辑框1), dropped);
     }
 }
 
@@ -502,18 +506,18 @@ TEST(DropRegistration, AFailedRegistrationLeavesThatSideWithoutDrops) {
     GuiWindow gui;
     UnhookWindowsHookEx(creationHook);
     MainWindow& app = gui.app();
-    ASSERT_TRUE(app.dropTargets);
-    EXPECT_FALSE(app.dropTargets->leftRegistered);
-    EXPECT_TRUE(app.dropTargets->rightRegistered);
+    ASSERT_TRUE(app.dropTargets());
+    EXPECT_FALSE(app.dropTargets()->leftRegistered);
+    EXPECT_TRUE(app.dropTargets()->rightRegistered);
 
     gui.setRoots(left, right);
     gui.compare();
-    EXPECT_EQ(app.rightList.rowCount(), 1);
+    EXPECT_EQ(app.rightList().rowCount(), 1);
     EXPECT_EQ(gui.messages.texts().size(), 1u);
 
-    watchedMain = app.controls.窗口;
-    watchedLeft = app.controls.分组框1;
-    watchedRight = app.controls.分组框2;
+    watchedMain = app.controls().窗口;
+    watchedLeft = app.controls().分组框1;
+    watchedRight = app.controls().分组框2;
     destroyedHook = SetWindowsHookExA(WH_CALLWNDPROCRET, &revokeAfterDestroy, nullptr, GetCurrentThreadId());
     EXPECT_TRUE(gui.close());
     UnhookWindowsHookEx(destroyedHook);
@@ -545,8 +549,8 @@ class Menu : public ::testing::Test {
 protected:
     Menu() {
         MainWindow& app = gui.app();
-        app.leftList.appendRows({"a", "b", "c"});
-        app.rightList.appendRows({"x", "y"});
+        app.leftList().appendRows({"a", "b", "c"});
+        app.rightList().appendRows({"x", "y"});
     }
     Rows checks(ResultList& list) {
         Rows out;
@@ -560,7 +564,7 @@ protected:
 // elsewhere on the row changes nothing. Each toggles exactly once.
 TEST_F(Menu, ClickOnACheckBoxAndSpaceToggleOnce) {
     MainWindow& app = gui.app();
-    HWND list = app.controls.超级列表框1;
+    HWND list = app.controls().超级列表框1;
     RECT row{};
     row.left = LVIR_BOUNDS;
     ASSERT_TRUE(SendMessageA(list, LVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&row)));
@@ -581,16 +585,16 @@ TEST_F(Menu, ClickOnACheckBoxAndSpaceToggleOnce) {
         pumpFor(app, 50);
     };
     click(box);
-    EXPECT_EQ(checks(app.leftList), (Rows{"0", "1", "0"}));
+    EXPECT_EQ(checks(app.leftList()), (Rows{"0", "1", "0"}));
     click(box);
-    EXPECT_EQ(checks(app.leftList), (Rows{"0", "0", "0"}));
+    EXPECT_EQ(checks(app.leftList()), (Rows{"0", "0", "0"}));
     click({row.left + 200, box.y});  // on the text: selects, does not check
-    EXPECT_EQ(checks(app.leftList), (Rows{"0", "0", "0"}));
+    EXPECT_EQ(checks(app.leftList()), (Rows{"0", "0", "0"}));
     SetFocus(list);
     SendMessageA(list, WM_KEYDOWN, VK_SPACE, 0);
     SendMessageA(list, WM_KEYUP, VK_SPACE, 0);
     pumpFor(app, 50);
-    EXPECT_EQ(checks(app.leftList), (Rows{"0", "1", "0"}));
+    EXPECT_EQ(checks(app.leftList()), (Rows{"0", "1", "0"}));
     // What the control shows follows the rows.
     LVITEMA item{};
     item.stateMask = LVIS_STATEIMAGEMASK;
@@ -606,20 +610,20 @@ TEST_F(Menu, ClickOnACheckBoxAndSpaceToggleOnce) {
 
 TEST_F(Menu, CheckAllAndInvert) {
     MainWindow& app = gui.app();
-    app.menuTarget = Side::left;
-    checkAllRows(app);
-    EXPECT_EQ(checks(app.leftList), (Rows{"1", "1", "1"}));
-    app.leftList.setCheckState(1, 0);
-    invertRowChecks(app);
-    EXPECT_EQ(checks(app.leftList), (Rows{"0", "1", "0"}));
-    EXPECT_EQ(checks(app.rightList), (Rows{"0", "0"}));
-    app.leftList.deleteAllRows();
-    checkAllRows(app);
-    invertRowChecks(app);
-    EXPECT_EQ(app.leftList.rowCount(), 0);
-    app.menuTarget = std::nullopt;
-    checkAllRows(app);
-    EXPECT_EQ(checks(app.rightList), (Rows{"0", "0"}));
+    app.setMenuTarget(Side::left);
+    app.checkAllRows();
+    EXPECT_EQ(checks(app.leftList()), (Rows{"1", "1", "1"}));
+    app.leftList().setCheckState(1, 0);
+    app.invertRowChecks();
+    EXPECT_EQ(checks(app.leftList()), (Rows{"0", "1", "0"}));
+    EXPECT_EQ(checks(app.rightList()), (Rows{"0", "0"}));
+    app.leftList().deleteAllRows();
+    app.checkAllRows();
+    app.invertRowChecks();
+    EXPECT_EQ(app.leftList().rowCount(), 0);
+    app.setMenuTarget(std::nullopt);
+    app.checkAllRows();
+    EXPECT_EQ(checks(app.rightList()), (Rows{"0", "0"}));
 }
 
 HWND menuOwner = nullptr;
@@ -631,15 +635,15 @@ void CALLBACK chooseInvert(HWND, UINT, UINT_PTR id, DWORD) {
 
 TEST_F(Menu, RightClickOnTheLeftListActsOnTheLeftListOnly) {
     MainWindow& app = gui.app();
-    menuOwner = app.controls.窗口;
+    menuOwner = app.controls().窗口;
     SetTimer(nullptr, 0, 300, &chooseInvert);  // picks "反  选" once the popup is up
-    NMHDR click{app.controls.超级列表框1, UINT_PTR(kIdLeftList), UINT(NM_RCLICK)};
-    SendMessageA(app.controls.窗口, WM_NOTIFY, click.idFrom, reinterpret_cast<LPARAM>(&click));
+    NMHDR click{app.controls().超级列表框1, UINT_PTR(kIdLeftList), UINT(NM_RCLICK)};
+    SendMessageA(app.controls().窗口, WM_NOTIFY, click.idFrom, reinterpret_cast<LPARAM>(&click));
     pumpFor(app, 300);
-    EXPECT_EQ(app.menuTarget, Side::left);
-    EXPECT_EQ(checks(app.leftList), (Rows{"1", "1", "1"}));
-    EXPECT_EQ(checks(app.rightList), (Rows{"0", "0"}));
-    EXPECT_EQ(GetMenuItemCount(app.controls.菜单1), 3);
+    EXPECT_EQ(app.menuTarget(), Side::left);
+    EXPECT_EQ(checks(app.leftList()), (Rows{"1", "1", "1"}));
+    EXPECT_EQ(checks(app.rightList()), (Rows{"0", "0"}));
+    EXPECT_EQ(GetMenuItemCount(app.controls().菜单1), 3);
 }
 
 }  // namespace
@@ -653,8 +657,8 @@ TEST(OpenRootFolder, NeverStartsWhatTheTextNames) {
     std::string marker = tree.path("ran.txt");
     std::string script = tree.file("start.bat", "@echo ran > \"" + marker + "\"\r\n");
     GuiWindow gui;
-    SetWindowTextA(gui.app().controls.编辑框1, ("  " + script + "  ").c_str());
-    gui.click(gui.app().controls.按钮6);
+    SetWindowTextA(gui.app().controls().编辑框1, ("  " + script + "  ").c_str());
+    gui.click(gui.app().controls().按钮6);
     pumpFor(gui.app(), 1500);
     EXPECT_FALSE(exists(marker));
 }

@@ -12,7 +12,7 @@ bool pumpUntil(MainWindow& app, const std::function<bool()>& done, DWORD timeout
     while (!done()) {
         if (GetTickCount() - start > timeoutMs) return false;
         MSG message;
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) app.handleMessage(message);
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) app.filterKeysAndDispatch(message);
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
     }
     return true;
@@ -67,7 +67,7 @@ std::string shownTipText() {
 }
 
 std::string tipOverCell(MainWindow& app, HWND list, int row, int column) {
-    SetWindowPos(app.controls.窗口, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
+    SetWindowPos(app.controls().窗口, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
     SendMessageA(list, LVM_ENSUREVISIBLE, row, FALSE);
     RECT cell{};
     cell.top = column;
@@ -104,7 +104,7 @@ GuiWindow::~GuiWindow() {
 
 bool GuiWindow::close() {
     closed_ = true;
-    HWND window = app_->controls.窗口;
+    HWND window = app_->controls().窗口;
     if (IsWindow(window)) PostMessageA(window, WM_CLOSE, 0, 0);
     if (!pumpUntil(*app_, [&] { return !IsWindow(window); }, 10000)) return false;
     MSG quit;
@@ -115,11 +115,11 @@ bool GuiWindow::close() {
 void GuiWindow::click(HWND button) { SendMessageA(button, BM_CLICK, 0, 0); }
 
 void GuiWindow::setRoots(const std::string& left, const std::string& right) {
-    SetWindowTextA(app_->controls.编辑框1, left.c_str());
-    SetWindowTextA(app_->controls.编辑框2, right.c_str());
+    SetWindowTextA(app_->controls().编辑框1, left.c_str());
+    SetWindowTextA(app_->controls().编辑框2, right.c_str());
 }
 
 void GuiWindow::compare() {
-    click(app_->controls.按钮1);
+    click(app_->controls().按钮1);
     pumpUntil(*app_, [&] { return !app_->passRunning(); });
 }

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "caption_animation.h"
-#include "commands.h"
 #include "compare_pass.h"
 #include "control_ids.h"
 #include "copy_pass.h"
@@ -75,7 +74,7 @@ TEST(MainWindow, FirstStateMatchesTheLayout) {
     }
     auto scaled = [dpi](int pixelsAt96) { return MulDiv(pixelsAt96, dpi, 96); };
     GuiWindow gui;
-    Controls& c = gui.app().controls;
+    const Controls& c = gui.app().controls();
     EXPECT_EQ(textOf(c.窗口), ansi("简易Vellacor           ---Harrowfen by:b905"));
     RECT outer;
     GetWindowRect(c.窗口, &outer);
@@ -138,7 +137,7 @@ TEST(MainWindow, FirstStateMatchesTheLayout) {
         EXPECT_EQ(font.lfCharSet, kSystemCharset) << name;
     }
     EXPECT_EQ(SendMessageA(c.选择框1, BM_GETCHECK, 0, 0), BST_UNCHECKED);
-    EXPECT_EQ(gui.app().caches.md5Mode.load(), 0);
+    EXPECT_EQ(gui.app().caches().md5Mode.load(), 0);
     for (HWND list : {c.超级列表框1, c.超级列表框2}) {
         EXPECT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 0);
         int width = 0;
@@ -148,8 +147,8 @@ TEST(MainWindow, FirstStateMatchesTheLayout) {
         EXPECT_EQ(width, scaled(50));
         EXPECT_TRUE(SendMessageA(list, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0) & LVS_EX_CHECKBOXES);
     }
-    EXPECT_EQ(gui.app().timerPeriod[kCompareTimer], 0);
-    EXPECT_EQ(gui.app().timerPeriod[kCopyTimer], 0);
+    EXPECT_EQ(gui.app().timerPeriod(kCompareTimer), 0);
+    EXPECT_EQ(gui.app().timerPeriod(kCopyTimer), 0);
 }
 
 // The program's manifest declares system DPI awareness where Windows looks for it: without
@@ -176,7 +175,7 @@ TEST(MainWindow, ProgramDeclaresSystemDpiAwareness) {
 TEST(MainWindow, EscClosesFromAnEditBoxAndFromAList) {
     for (int from : {0, 1}) {
         GuiWindow gui;
-        Controls& c = gui.app().controls;
+        const Controls& c = gui.app().controls();
         HWND target = from == 0 ? c.编辑框1 : c.超级列表框2;
         SetFocus(target);
         PostMessageA(target, WM_KEYDOWN, VK_ESCAPE, 0);
@@ -187,7 +186,7 @@ TEST(MainWindow, EscClosesFromAnEditBoxAndFromAList) {
 
 TEST(MainWindow, EnterInAnEditBoxBreaksTheLine) {
     GuiWindow gui;
-    HWND edit = gui.app().controls.编辑框1;
+    HWND edit = gui.app().controls().编辑框1;
     SetFocus(edit);
     SendMessageA(edit, EM_SETSEL, 2, 2);
     PostMessageA(edit, WM_CHAR, '\r', 0);
@@ -197,7 +196,7 @@ TEST(MainWindow, EnterInAnEditBoxBreaksTheLine) {
 
 TEST(MainWindow, TabMovesThroughTheControlsInReadingOrder) {
     GuiWindow gui;
-    Controls& c = gui.app().controls;
+    const Controls& c = gui.app().controls();
     std::vector<HWND> order;
     HWND current = c.按钮5;
     for (int i = 0; i < 11 && current; ++i) {
@@ -206,7 +205,7 @@ TEST(MainWindow, TabMovesThroughTheControlsInReadingOrder) {
         SetForegroundWindow(c.窗口);
         SetFocus(current);
         MSG tab{current, WM_KEYDOWN, VK_TAB, 0, 0, {}};
-        gui.app().handleMessage(tab);
+        gui.app().filterKeysAndDispatch(tab);
         current = GetFocus();
     }
     std::vector<HWND> expected = {c.按钮5, c.选择框1, c.按钮1, c.按钮4, c.按钮2, c.按钮3,
@@ -235,15 +234,15 @@ TEST(CaptionAnimation, TicksCycleThroughNineDotsAndKeepTheirPlace) {
 
 TEST(MainWindow, TimersRestartOnlyForANewPeriod) {
     GuiWindow gui;
-    WindowServices& services = gui.app().window;
+    WindowServices& services = gui.app().bridge();
     services.setTimerPeriod(PassTimer::compare, 50);
     pumpFor(gui.app(), 300);
-    int ticks = gui.app().compareAnimation.tickCount;
+    int ticks = gui.app().compareAnimation().tickCount;
     EXPECT_GE(ticks, 2);
     services.setTimerPeriod(PassTimer::compare, -5);
-    EXPECT_EQ(gui.app().timerPeriod[kCompareTimer], 0);
+    EXPECT_EQ(gui.app().timerPeriod(kCompareTimer), 0);
     pumpFor(gui.app(), 200);
-    EXPECT_EQ(gui.app().compareAnimation.tickCount, ticks);  // stopped: no tick after
+    EXPECT_EQ(gui.app().compareAnimation().tickCount, ticks);  // stopped: no tick after
 }
 
 class WindowPasses : public ::testing::Test {
@@ -272,70 +271,70 @@ protected:
 TEST_F(WindowPasses, ComparisonFillsBothListsAndCloses) {
     MainWindow& app = gui.app();
     gui.compare();
-    Rows leftRows = rows(app.leftList);
+    Rows leftRows = rows(app.leftList());
     ASSERT_EQ(leftRows.size(), 3u);
     EXPECT_EQ(leftRows[0], left + "newdir\\");
-    EXPECT_EQ(rows(app.rightList), Rows{right + "only-right.txt"});
+    EXPECT_EQ(rows(app.rightList()), Rows{right + "only-right.txt"});
     EXPECT_EQ(gui.messages.texts(), Rows{kCompareDone});
-    EXPECT_EQ(textOf(app.controls.窗口), "Vellacor");
-    EXPECT_EQ(textOf(app.controls.标签1), ansi("一共4个文件"));
-    EXPECT_EQ(textOf(app.controls.标签2), ansi("一共3个文件"));
-    EXPECT_EQ(app.timerPeriod[kCompareTimer], 0);
-    EXPECT_TRUE(IsWindowEnabled(app.controls.按钮1));
+    EXPECT_EQ(textOf(app.controls().窗口), "Vellacor");
+    EXPECT_EQ(textOf(app.controls().标签1), ansi("一共4个文件"));
+    EXPECT_EQ(textOf(app.controls().标签2), ansi("一共3个文件"));
+    EXPECT_EQ(app.timerPeriod(kCompareTimer), 0);
+    EXPECT_TRUE(IsWindowEnabled(app.controls().按钮1));
 }
 
 TEST_F(WindowPasses, CopyThenCompareFindsNothingLeft) {
     MainWindow& app = gui.app();
     gui.compare();
-    gui.click(app.controls.按钮2);
+    gui.click(app.controls().按钮2);
     EXPECT_TRUE(pumpUntil(app, [&] { return !app.passRunning(); }));
-    for (int r = 0; r < app.leftList.rowCount(); ++r) EXPECT_EQ(app.leftList.cellText(r, 1), "ok");
-    EXPECT_TRUE(app.caches.leftFiles.empty() && app.caches.rightFiles.empty());
+    for (int r = 0; r < app.leftList().rowCount(); ++r) EXPECT_EQ(app.leftList().cellText(r, 1), "ok");
+    EXPECT_TRUE(app.caches().leftFiles.empty() && app.caches().rightFiles.empty());
     EXPECT_EQ(readFile(right + "newdir\\inside.txt"), "i");
     gui.compare();
-    EXPECT_EQ(app.leftList.rowCount(), 0);
+    EXPECT_EQ(app.leftList().rowCount(), 0);
     EXPECT_EQ(gui.messages.texts(), (Rows{kCompareDone, kCopyDone, kNothingToCopy}));
 }
 
 TEST_F(WindowPasses, CopyWithAnEmptyLeftListStartsNothing) {
     MainWindow& app = gui.app();
-    std::string caption = textOf(app.controls.窗口);
-    gui.click(app.controls.按钮2);
+    std::string caption = textOf(app.controls().窗口);
+    gui.click(app.controls().按钮2);
     pumpFor(app, 200);
     EXPECT_FALSE(app.passRunning());
-    EXPECT_EQ(app.timerPeriod[kCopyTimer], 0);
-    EXPECT_EQ(textOf(app.controls.窗口), caption);
+    EXPECT_EQ(app.timerPeriod(kCopyTimer), 0);
+    EXPECT_EQ(textOf(app.controls().窗口), caption);
     EXPECT_TRUE(gui.messages.texts().empty());
 }
 
 TEST_F(WindowPasses, DeleteButtonsActOnTheirOwnList) {
     MainWindow& app = gui.app();
     gui.compare();
-    app.rightList.setCheckState(0, 1);
-    gui.click(app.controls.按钮3);
+    app.rightList().setCheckState(0, 1);
+    gui.click(app.controls().按钮3);
     pumpUntil(app, [&] { return gui.messages.texts().size() == 2; });
-    EXPECT_EQ(app.rightList.rowCount(), 0);
+    EXPECT_EQ(app.rightList().rowCount(), 0);
     EXPECT_FALSE(exists(right + "only-right.txt"));
-    EXPECT_EQ(app.leftList.rowCount(), 3);
+    EXPECT_EQ(app.leftList().rowCount(), 3);
     EXPECT_EQ(gui.messages.texts().back(), kDeleteRightDone);
 }
 
 TEST_F(WindowPasses, ClearEmptiesListsAndCachesButKeepsLabels) {
     MainWindow& app = gui.app();
     gui.compare();
-    gui.click(app.controls.按钮4);
-    EXPECT_EQ(app.leftList.rowCount(), 0);
-    EXPECT_EQ(app.rightList.rowCount(), 0);
-    EXPECT_TRUE(app.caches.leftFiles.empty() && app.caches.rightFiles.empty());
-    EXPECT_EQ(textOf(app.controls.标签1), ansi("一共4个文件"));
+    gui.click(app.controls().按钮4);
+    EXPECT_EQ(app.leftList().rowCount(), 0);
+    EXPECT_EQ(app.rightList().rowCount(), 0);
+    EXPECT_TRUE(app.caches().leftFiles.empty() && app.caches().rightFiles.empty());
+    EXPECT_EQ(textOf(app.controls().标签1), ansi("一共4个文件"));
 }
 
 TEST_F(WindowPasses, CheckBoxAndDigestModeAgree) {
     MainWindow& app = gui.app();
     for (int expected : {1, 0, 1}) {
-        gui.click(app.controls.选择框1);
-        EXPECT_EQ(app.caches.md5Mode.load(), expected);
-        EXPECT_EQ(SendMessageA(app.controls.选择框1, BM_GETCHECK, 0, 0), expected ? BST_CHECKED : BST_UNCHECKED);
+        gui.click(app.controls().选择框1);
+        EXPECT_EQ(app.caches().md5Mode.load(), expected);
+        EXPECT_EQ(SendMessageA(app.controls().选择框1, BM_GETCHECK, 0, 0), expected ? BST_CHECKED : BST_UNCHECKED);
     }
 }
 
@@ -346,7 +345,7 @@ TEST_F(WindowPasses, AMissingRightRootIsToldInTheClosingMessage) {
     std::string typo = tree.path("R-typo");
     gui.setRoots(left, typo);
     gui.compare();
-    EXPECT_EQ(app.leftList.rowCount(), 2 + 4);  // sub and newdir, and every left file
+    EXPECT_EQ(app.leftList().rowCount(), 2 + 4);  // sub and newdir, and every left file
     EXPECT_EQ(gui.messages.texts(), Rows{ansi("完成！\r\n右边目录不存在，同步时将新建。")});
     EXPECT_FALSE(exists(typo));
 }
@@ -362,7 +361,7 @@ TEST_F(WindowPasses, ClosingMessageCountsEntriesLeftOutForTheirNames) {
                              "'$(printf '\\376') && touch '" + rightUnix + "'$(printf '\\376/a.txt')"), 0);
     gui.compare();
     EXPECT_EQ(gui.messages.texts(), Rows{std::string(kCompareDone) + "\r\n" + leftOutLine(2)});
-    EXPECT_EQ(rows(gui.app().rightList), Rows{right + "only-right.txt"});
+    EXPECT_EQ(rows(gui.app().rightList()), Rows{right + "only-right.txt"});
 }
 
 // Names outside GBK (the program runs with UTF-8) are listed, shown, copied under their own
@@ -375,7 +374,7 @@ TEST_F(WindowPasses, NamesOutsideGbkAreSyncedAndTheNextComparisonListsNothing) {
     makeFolderAt(extendedOf(left, L"na\u00EFve"));
     MainWindow& app = gui.app();
     gui.compare();
-    Rows leftRows = rows(app.leftList);
+    Rows leftRows = rows(app.leftList());
     for (const char* name : {"Straße.txt", "한국어\\", "한국어\\안녕.txt", "emoji😀.txt", "naïve\\"}) {
         EXPECT_NE(std::find(leftRows.begin(), leftRows.end(), left + ansi(name)), leftRows.end()) << name;
     }
@@ -385,19 +384,19 @@ TEST_F(WindowPasses, NamesOutsideGbkAreSyncedAndTheNextComparisonListsNothing) {
     LVITEMW item{};
     item.pszText = shown;
     item.cchTextMax = MAX_PATH;
-    SendMessageW(app.controls.超级列表框1, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item));
+    SendMessageW(app.controls().超级列表框1, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item));
     EXPECT_EQ(std::wstring(shown), extendedOf(left, L"emoji\U0001F600.txt").substr(4));  // without \\?\
     EXPECT_EQ(gui.messages.texts(), Rows{kCompareDone});
 
-    gui.click(app.controls.按钮2);
+    gui.click(app.controls().按钮2);
     EXPECT_TRUE(pumpUntil(app, [&] { return !app.passRunning(); }));
-    for (int r = 0; r < app.leftList.rowCount(); ++r) EXPECT_EQ(app.leftList.cellText(r, 1), "ok") << r;
+    for (int r = 0; r < app.leftList().rowCount(); ++r) EXPECT_EQ(app.leftList().cellText(r, 1), "ok") << r;
     EXPECT_EQ(readFile(right + ansi("한국어\\안녕.txt")), "k");
     EXPECT_TRUE(existsAt(extendedOf(right, L"emoji\U0001F600.txt")));
     EXPECT_TRUE(existsAt(extendedOf(right, L"na\u00EFve")));
     gui.compare();
-    EXPECT_EQ(app.leftList.rowCount(), 0);
-    EXPECT_EQ(rows(app.rightList), Rows{right + "only-right.txt"});
+    EXPECT_EQ(app.leftList().rowCount(), 0);
+    EXPECT_EQ(rows(app.rightList()), Rows{right + "only-right.txt"});
     EXPECT_EQ(gui.messages.texts(), (Rows{kCompareDone, kCopyDone, kNothingToCopy}));
 }
 
@@ -406,23 +405,23 @@ TEST_F(WindowPasses, NamesOutsideGbkAreSyncedAndTheNextComparisonListsNothing) {
 TEST_F(WindowPasses, OverlappingRootsAreRefusedByCompareAndCopy) {
     MainWindow& app = gui.app();
     gui.compare();
-    ASSERT_EQ(app.leftList.rowCount(), 3);
+    ASSERT_EQ(app.leftList().rowCount(), 3);
     std::string inside = left + "newdir\\";
     gui.setRoots(left, inside);
-    gui.click(app.controls.按钮2);
+    gui.click(app.controls().按钮2);
     EXPECT_TRUE(pumpUntil(app, [&] { return !app.passRunning() && gui.messages.texts().size() == 2; }));
     EXPECT_EQ(gui.messages.texts().back(), kRootsOverlap);
-    EXPECT_EQ(columnOf(app.leftList, 1), Rows(3, ""));
+    EXPECT_EQ(columnOf(app.leftList(), 1), Rows(3, ""));
     EXPECT_FALSE(exists(inside + "only-left.txt"));
     EXPECT_FALSE(exists(inside + "newdir"));
 
-    gui.click(app.controls.按钮4);
+    gui.click(app.controls().按钮4);
     gui.setRoots(inside, left);
     gui.compare();
     EXPECT_EQ(gui.messages.texts().back(), kRootsOverlap);
-    EXPECT_EQ(app.leftList.rowCount() + app.rightList.rowCount(), 0);
-    EXPECT_EQ(textOf(app.controls.窗口), "Vellacor");
-    EXPECT_TRUE(IsWindowEnabled(app.controls.按钮1));
+    EXPECT_EQ(app.leftList().rowCount() + app.rightList().rowCount(), 0);
+    EXPECT_EQ(textOf(app.controls().窗口), "Vellacor");
+    EXPECT_TRUE(IsWindowEnabled(app.controls().按钮1));
 }
 
 // A left root that is a link to a folder inside the right tree: the comparison finds the
@@ -434,7 +433,7 @@ TEST_F(WindowPasses, ARootReachingIntoTheOtherTreeThroughALinkIsRefused) {
     gui.setRoots(link, right);
     gui.compare();
     EXPECT_EQ(gui.messages.texts(), Rows{kRootsOverlap.str()});
-    EXPECT_EQ(app.leftList.rowCount() + app.rightList.rowCount(), 0);
+    EXPECT_EQ(app.leftList().rowCount() + app.rightList().rowCount(), 0);
     EXPECT_EQ(readFile(right + "sub\\same2.txt"), "same");
 }
 
@@ -442,7 +441,7 @@ TEST_F(WindowPasses, ARootReachingIntoTheOtherTreeThroughALinkIsRefused) {
 void clickWithPointer(MainWindow& app, HWND control) {
     RECT r;
     GetWindowRect(control, &r);
-    SetForegroundWindow(app.controls.窗口);
+    SetForegroundWindow(app.controls().窗口);
     SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
     INPUT press[2] = {};
     press[0].type = press[1].type = INPUT_MOUSE;
@@ -483,29 +482,29 @@ TEST_F(WindowPasses, AFolderTheLeftReachesThroughALinkIsNotDeletedFromTheRight) 
     std::string letter = tree.file("R\\Docs\\letter.txt", "dear");
     removeTree(right + "only-right.txt");  // every right row then lies in the shared folder
     if (!makeFolderLink(right + "Docs", left + "Documents")) GTEST_SKIP() << "no folder links here";
-    clickWithPointer(app, app.controls.按钮1);
+    clickWithPointer(app, app.controls().按钮1);
     ASSERT_TRUE(pumpUntil(app, [&] { return !app.passRunning() && gui.messages.texts().size() == 1; }));
     EXPECT_NE(gui.messages.texts().back().find(linksIntoOtherLine(1)), std::string::npos) << gui.messages.texts().back();
-    Rows listed = rows(app.rightList);
+    Rows listed = rows(app.rightList());
     ASSERT_NE(std::find(listed.begin(), listed.end(), right + "Docs\\letter.txt"), listed.end());
 
-    HWND list = app.controls.超级列表框2;
+    HWND list = app.controls().超级列表框2;
     clickWithPointer(app, list);  // the focus to the right list
     ASSERT_EQ(GetFocus(), list);
     typeKeys({{VK_SHIFT, VK_F10}, {VK_DOWN}, {VK_RETURN}});  // the menu, then its first item
     ASSERT_TRUE(pumpUntil(app, [&] {
-        for (int r = 0; r < app.rightList.rowCount(); ++r) {
-            if (app.rightList.checkState(r) != 1) return false;
+        for (int r = 0; r < app.rightList().rowCount(); ++r) {
+            if (app.rightList().checkState(r) != 1) return false;
         }
         return true;
     }, 5000));
-    clickWithPointer(app, app.controls.按钮3);
+    clickWithPointer(app, app.controls().按钮3);
     ASSERT_TRUE(pumpUntil(app, [&] { return gui.messages.texts().size() == 2; }));
     EXPECT_EQ(gui.messages.texts().back().find(kDeleteRightDone.str()), 0u);
     EXPECT_EQ(readFile(letter), "dear");
     EXPECT_EQ(readFile(left + "Documents\\letter.txt"), "dear");
-    EXPECT_EQ(columnOf(app.rightList, 1), Rows(listed.size(), "no"));
-    Rows after = rows(app.rightList);
+    EXPECT_EQ(columnOf(app.rightList(), 1), Rows(listed.size(), "no"));
+    Rows after = rows(app.rightList());
     EXPECT_NE(std::find(after.begin(), after.end(), right + "Docs\\letter.txt"), after.end());
 }
 
@@ -523,7 +522,7 @@ TEST_F(WindowPasses, AFolderThatCannotBeListedIsNamedInTheClosingMessage) {
     gui.compare();
     ASSERT_EQ(gui.messages.texts().size(), 1u);
     EXPECT_EQ(gui.messages.texts()[0], kNothingToCopy.str() + "\r\n" + unreadableLine(1));
-    Rows listed = rows(app.rightList);
+    Rows listed = rows(app.rightList());
     EXPECT_EQ(std::count(listed.begin(), listed.end(), behind), 0);
 }
 
@@ -534,17 +533,17 @@ TEST_F(WindowPasses, TheCleanUpAfterASyncKeepsTheCopies) {
     std::string newer = tree.file("L\\same.txt", "changed on the left");
     setLastWrite(newer, kTime + 20000000ull);
     gui.compare();
-    gui.click(app.controls.按钮2);
+    gui.click(app.controls().按钮2);
     ASSERT_TRUE(pumpUntil(app, [&] { return !app.passRunning() && gui.messages.texts().size() == 2; }));
-    app.rightList.setCheckState(0, 1);
-    app.menuTarget = Side::right;
-    SendMessageA(app.controls.窗口, WM_COMMAND, kMenuCheckAll, 0);
-    gui.click(app.controls.按钮3);
+    app.rightList().setCheckState(0, 1);
+    app.setMenuTarget(Side::right);
+    SendMessageA(app.controls().窗口, WM_COMMAND, kMenuCheckAll, 0);
+    gui.click(app.controls().按钮3);
     ASSERT_TRUE(pumpUntil(app, [&] { return !app.passRunning() && gui.messages.texts().size() == 3; }));
     EXPECT_EQ(readFile(right + "same.txt"), "changed on the left");
     EXPECT_FALSE(exists(right + "only-right.txt"));
-    EXPECT_EQ(rows(app.rightList), Rows{right + "same.txt"});
-    EXPECT_EQ(columnOf(app.rightList, 1), Rows{"no"});
+    EXPECT_EQ(rows(app.rightList()), Rows{right + "same.txt"});
+    EXPECT_EQ(columnOf(app.rightList(), 1), Rows{"no"});
     runHostCommand("cd \"${XDG_DATA_HOME:-$HOME/.local/share}/Trash\" && rm -rf files/only-right* info/only-right*");
 }
 
@@ -552,14 +551,14 @@ TEST_F(WindowPasses, TheCleanUpAfterASyncKeepsTheCopies) {
 // the user makes while its pass runs.
 TEST_F(WindowPasses, WorkersSeeRootEditsWithoutAskingTheWindow) {
     MainWindow& app = gui.app();
-    app.window.refreshRoots();
+    app.bridge().refreshRoots();
     auto fromWorker = [&](Side side) {
         std::string text;
-        std::thread([&] { text = app.window.rootText(side); }).join();  // the window thread is not pumping
+        std::thread([&] { text = app.bridge().rootText(side); }).join();  // the window thread is not pumping
         return text;
     };
     EXPECT_EQ(fromWorker(Side::left), left);
-    HWND edit = app.controls.编辑框2;
+    HWND edit = app.controls().编辑框2;
     SendMessageA(edit, EM_SETSEL, 0, -1);
     SendMessageA(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>("X:\\typed"));
     EXPECT_EQ(fromWorker(Side::right), "X:\\typed");
@@ -584,14 +583,14 @@ TEST(FatTarget, SyncThenCompareFindsNothingLeft) {
     MainWindow& app = gui.app();
     gui.setRoots(left, fat.root());
     gui.compare();
-    ASSERT_EQ(app.leftList.rowCount(), 3 + 5);  // sub, other, sub\deeper and the files
-    gui.click(app.controls.按钮2);
+    ASSERT_EQ(app.leftList().rowCount(), 3 + 5);  // sub, other, sub\deeper and the files
+    gui.click(app.controls().按钮2);
     ASSERT_TRUE(pumpUntil(app, [&] { return !app.passRunning(); }));
-    for (int r = 0; r < app.leftList.rowCount(); ++r) EXPECT_EQ(app.leftList.cellText(r, 1), "ok") << r;
+    for (int r = 0; r < app.leftList().rowCount(); ++r) EXPECT_EQ(app.leftList().cellText(r, 1), "ok") << r;
     EXPECT_EQ(readFile(fat.root() + "sub\\deeper\\c.txt"), "content of sub\\deeper\\c.txt");
     gui.compare();
-    EXPECT_EQ(columnOf(app.leftList, 0), Rows{});
-    EXPECT_EQ(columnOf(app.rightList, 0), Rows{});
+    EXPECT_EQ(columnOf(app.leftList(), 0), Rows{});
+    EXPECT_EQ(columnOf(app.rightList(), 0), Rows{});
     EXPECT_EQ(gui.messages.texts(), (Rows{kCompareDone, kCopyDone, kNothingToCopy}));
     EXPECT_TRUE(gui.close());
 }
@@ -620,14 +619,14 @@ TEST(FatTarget, SyncOfOddSecondsThenCompareFindsNothingLeft) {
     MainWindow& app = gui.app();
     gui.setRoots(left, fat.root());
     gui.compare();
-    ASSERT_EQ(app.leftList.rowCount(), 3 + 5);
-    gui.click(app.controls.按钮2);
+    ASSERT_EQ(app.leftList().rowCount(), 3 + 5);
+    gui.click(app.controls().按钮2);
     ASSERT_TRUE(pumpUntil(app, [&] { return !app.passRunning(); }));
-    for (int r = 0; r < app.leftList.rowCount(); ++r) EXPECT_EQ(app.leftList.cellText(r, 1), "ok") << r;
+    for (int r = 0; r < app.leftList().rowCount(); ++r) EXPECT_EQ(app.leftList().cellText(r, 1), "ok") << r;
     EXPECT_EQ(lastWrite(fat.root() + "a.txt"), kTime);  // FAT kept it a second early
     gui.compare();
-    EXPECT_EQ(columnOf(app.leftList, 0), Rows{});
-    EXPECT_EQ(columnOf(app.rightList, 0), Rows{});
+    EXPECT_EQ(columnOf(app.leftList(), 0), Rows{});
+    EXPECT_EQ(columnOf(app.rightList(), 0), Rows{});
     EXPECT_EQ(gui.messages.texts(), (Rows{kCompareDone, kCopyDone, kNothingToCopy}));
     EXPECT_TRUE(gui.close());
 }
@@ -660,20 +659,20 @@ TEST(OtherVolume, DeleteThereSaysWhatWentForGood) {
     MainWindow& app = gui.app();
     gui.setRoots(tree.folder("L"), right);
     gui.compare();
-    ASSERT_EQ(app.rightList.rowCount(), 4);  // box, box\sub, deep.txt, loose.txt
-    SetForegroundWindow(app.controls.窗口);
-    SetFocus(app.controls.超级列表框2);
+    ASSERT_EQ(app.rightList().rowCount(), 4);  // box, box\sub, deep.txt, loose.txt
+    SetForegroundWindow(app.controls().窗口);
+    SetFocus(app.controls().超级列表框2);
     pressKey(VK_HOME);
     for (int r = 0; r < 4; ++r) {
         pressKey(VK_SPACE);
         pressKey(VK_DOWN);
         pumpFor(app, 30);
     }
-    for (int r = 0; r < 4; ++r) ASSERT_EQ(app.rightList.checkState(r), 1) << r;
-    gui.click(app.controls.按钮3);
+    for (int r = 0; r < 4; ++r) ASSERT_EQ(app.rightList().checkState(r), 1) << r;
+    gui.click(app.controls().按钮3);
     ASSERT_TRUE(pumpUntil(app, [&] { return !app.passRunning() && gui.messages.texts().size() == 2; }));
     EXPECT_EQ(gui.messages.texts().back(), kDeleteRightDone.str() + "\r\n" + deletedForGoodLine(4));
-    EXPECT_EQ(app.rightList.rowCount(), 0);
+    EXPECT_EQ(app.rightList().rowCount(), 0);
     EXPECT_EQ(entriesAt(extendedOf(right)), std::vector<std::wstring>{});
     EXPECT_TRUE(gui.close());
     runHostCommand("rm -rf '" + scratch + "'");
@@ -681,7 +680,7 @@ TEST(OtherVolume, DeleteThereSaysWhatWentForGood) {
 
 TEST_F(WindowPasses, APassWhoseThreadCannotStartIsReportedAndTheWindowWorksOn) {
     MainWindow& app = gui.app();
-    HWND window = app.controls.窗口;
+    HWND window = app.controls().窗口;
     struct Case {
         RunningPass kind;
         PassTimer timer;
@@ -689,24 +688,24 @@ TEST_F(WindowPasses, APassWhoseThreadCannotStartIsReportedAndTheWindowWorksOn) {
     } cases[] = {{RunningPass::comparison, PassTimer::compare, kCompareTimer}, {RunningPass::copy, PassTimer::copy, kCopyTimer}};
     for (const Case& c : cases) {
         std::string caption = textOf(window);
-        app.window.setTimerPeriod(c.timer, 20);  // as the command starts its animation
-        ASSERT_TRUE(startWorker(app, c.kind, [&](PassContext& context) {
+        app.bridge().setTimerPeriod(c.timer, 20);  // as the command starts its animation
+        ASSERT_TRUE(app.startWorker(c.kind, [&](PassContext& context) {
             // Fails once the animation has changed the caption, as a pass whose own thread
             // cannot start ends midway.
             for (int i = 0; i < 500 && textOf(window) == caption; ++i) Sleep(10);
             context.threadFailed = true;
         }));
-        EXPECT_FALSE(IsWindowEnabled(app.controls.按钮1));
+        EXPECT_FALSE(IsWindowEnabled(app.controls().按钮1));
         EXPECT_TRUE(pumpUntil(app, [&] { return !app.passRunning(); }));
         EXPECT_EQ(textOf(window), caption);
-        EXPECT_EQ(app.timerPeriod[c.id], 0);
-        for (HWND button : {app.controls.按钮1, app.controls.按钮2, app.controls.按钮3, app.controls.按钮4, app.controls.按钮5}) {
+        EXPECT_EQ(app.timerPeriod(c.id), 0);
+        for (HWND button : {app.controls().按钮1, app.controls().按钮2, app.controls().按钮3, app.controls().按钮4, app.controls().按钮5}) {
             EXPECT_TRUE(IsWindowEnabled(button));
         }
     }
     EXPECT_EQ(gui.messages.texts(), (Rows{kWorkerFailed, kWorkerFailed}));
     gui.compare();
-    EXPECT_EQ(app.leftList.rowCount(), 3);
+    EXPECT_EQ(app.leftList().rowCount(), 3);
     EXPECT_EQ(gui.messages.texts().back(), kCompareDone);
 }
 
@@ -719,13 +718,13 @@ protected:
 
 TEST_F(LongPass, SecondClickDuringAComparisonLeavesCorrectLists) {
     MainWindow& app = gui.app();
-    gui.click(app.controls.按钮1);
+    gui.click(app.controls().按钮1);
     ASSERT_TRUE(app.passRunning());
-    gui.click(app.controls.按钮1);
-    gui.click(app.controls.按钮4);
+    gui.click(app.controls().按钮1);
+    gui.click(app.controls().按钮4);
     EXPECT_TRUE(pumpUntil(app, [&] { return !app.passRunning(); }, 60000));
-    EXPECT_EQ(app.leftList.rowCount(), 1 + 1 + 50 + 3000 + 2);  // newdir, many, many\dN, files
-    EXPECT_EQ(app.rightList.rowCount(), 1);
+    EXPECT_EQ(app.leftList().rowCount(), 1 + 1 + 50 + 3000 + 2);  // newdir, many, many\dN, files
+    EXPECT_EQ(app.rightList().rowCount(), 1);
     EXPECT_EQ(gui.messages.texts(), Rows{kCompareDone});
 }
 
@@ -734,12 +733,12 @@ TEST_F(LongPass, SecondClickDuringAComparisonLeavesCorrectLists) {
 TEST_F(LongPass, WindowPaintsButTakesNoInputDuringADelete) {
     MainWindow& app = gui.app();
     gui.compare();
-    HWND list = app.controls.超级列表框1;
-    int rows = app.leftList.rowCount();
-    for (int r = 0; r < rows; ++r) app.leftList.setCheckState(r, 1);
-    gui.click(app.controls.按钮5);
+    HWND list = app.controls().超级列表框1;
+    int rows = app.leftList().rowCount();
+    for (int r = 0; r < rows; ++r) app.leftList().setCheckState(r, 1);
+    gui.click(app.controls().按钮5);
     ASSERT_TRUE(app.passRunning()) << "the delete runs beside the window thread";
-    EXPECT_FALSE(IsWindowEnabled(app.controls.窗口));
+    EXPECT_FALSE(IsWindowEnabled(app.controls().窗口));
     int paintedWhileRunning = 0;
     while (app.passRunning()) {
         InvalidateRect(list, nullptr, TRUE);
@@ -748,13 +747,13 @@ TEST_F(LongPass, WindowPaintsButTakesNoInputDuringADelete) {
         if (app.passRunning() && !GetUpdateRect(list, &dirty, FALSE)) ++paintedWhileRunning;
     }
     EXPECT_GT(paintedWhileRunning, 0);
-    EXPECT_TRUE(IsWindowEnabled(app.controls.窗口));
+    EXPECT_TRUE(IsWindowEnabled(app.controls().窗口));
     // The folder rows went first; the rows of what went with them stay, reading "no".
-    EXPECT_LT(app.leftList.rowCount(), rows);
-    EXPECT_EQ(columnOf(app.leftList, 1), Rows(app.leftList.rowCount(), "no"));
+    EXPECT_LT(app.leftList().rowCount(), rows);
+    EXPECT_EQ(columnOf(app.leftList(), 1), Rows(app.leftList().rowCount(), "no"));
     EXPECT_FALSE(exists(left + "many"));
     // The message counts them, names the first five with why, and marks that there are more.
-    std::vector<RowState> stayed = app.leftList.allRows();
+    std::vector<RowState> stayed = app.leftList().allRows();
     std::string expected = kDeleteLeftDone.str();
     if (!stayed.empty()) expected += "\r\n" + failedRowsLine(stayed.size());
     for (std::size_t r = 0; r < stayed.size() && r < 5; ++r) {
@@ -767,7 +766,7 @@ TEST_F(LongPass, WindowPaintsButTakesNoInputDuringADelete) {
 
 TEST_F(LongPass, ClosingDuringAComparisonNeitherCrashesNorHangs) {
     MainWindow& app = gui.app();
-    gui.click(app.controls.按钮1);
+    gui.click(app.controls().按钮1);
     ASSERT_TRUE(app.passRunning());
     DWORD start = GetTickCount();
     EXPECT_TRUE(gui.close());
@@ -801,8 +800,8 @@ TEST_F(PromptStop, DuringADigestOfLargeFiles) {
         makeSizedFile(root + "big.bin", 1536ll << 20);
         setLastWrite(root + "big.bin", kTime);
     }
-    gui.click(gui.app().controls.选择框1);
-    gui.click(gui.app().controls.按钮1);
+    gui.click(gui.app().controls().选择框1);
+    gui.click(gui.app().controls().按钮1);
     EXPECT_LT(closeDuringPass(300), 500u);
     EXPECT_TRUE(gui.messages.texts().empty());
 }
@@ -812,8 +811,8 @@ TEST_F(PromptStop, DuringACopyOfALargeFile) {
     std::string target = tree.file("R\\big.bin", "old");
     MainWindow& app = gui.app();
     gui.compare();
-    ASSERT_EQ(app.leftList.rowCount(), 1);
-    gui.click(app.controls.按钮2);
+    ASSERT_EQ(app.leftList().rowCount(), 1);
+    gui.click(app.controls().按钮2);
     EXPECT_LT(closeDuringPass(300), 500u);
     EXPECT_EQ(gui.messages.texts(), Rows{kCompareDone});
     std::int64_t size = -1;
@@ -827,7 +826,7 @@ TEST_F(PromptStop, DuringTheScanOfABigTree) {
     std::string unix = unixPathOf(left);
     if (unix.empty()) GTEST_SKIP() << "the tree is made by the host";
     ASSERT_EQ(runHostCommand("cd '" + unix + "' && bash -c 'mkdir -p d{1..6000} && touch d{1..6000}/f{1..6}'"), 0);
-    gui.click(gui.app().controls.按钮1);
+    gui.click(gui.app().controls().按钮1);
     EXPECT_LT(closeDuringPass(200), 500u);
     EXPECT_TRUE(gui.messages.texts().empty());
 }
@@ -840,9 +839,9 @@ TEST_F(PromptStop, DuringTheDeleteOfABigTree) {
     ASSERT_EQ(runHostCommand("mkdir -p '" + unix + "big.' && cd '" + unix + "big.' && bash -c 'mkdir -p d{1..3000} && touch d{1..3000}/f{1..10}'"), 0);
     MainWindow& app = gui.app();
     gui.compare();
-    ASSERT_EQ(app.rightList.cellText(0, 0), right + "big.\\");
-    app.rightList.setCheckState(0, 1);
-    gui.click(app.controls.按钮3);
+    ASSERT_EQ(app.rightList().cellText(0, 0), right + "big.\\");
+    app.rightList().setCheckState(0, 1);
+    gui.click(app.controls().按钮3);
     EXPECT_LT(closeDuringPass(200), 500u);
     EXPECT_EQ(gui.messages.texts(), Rows{kNothingToCopy});
 }

@@ -1,40 +1,40 @@
-#include "busy_feedback.h"
-
+// What shows that a pass works in the background: the working-in-background pointer over the
+// window and the pass's progress on the taskbar button, both from the start of the pass to
+// its end.
 #include "main_window.h"
 
-namespace {
-
 // The pointer is set again where it is now, as a move of the mouse would.
-void refreshCursor(const MainWindow& app) {
+void MainWindow::refreshCursor() const {
     POINT at;
     if (!GetCursorPos(&at)) return;
     HWND under = WindowFromPoint(at);
-    HWND window = app.controls.窗口;
+    HWND window = controls_.窗口;
     if (!under || (under != window && !IsChild(window, under))) return;
     LRESULT hit = SendMessageA(under, WM_NCHITTEST, 0, MAKELPARAM(at.x, at.y));
     SendMessageA(under, WM_SETCURSOR, WPARAM(under), MAKELPARAM(LOWORD(hit), WM_MOUSEMOVE));
 }
 
-}  // namespace
-
-void beginBusy(MainWindow& app) {
-    app.progress.reset();
-    app.taskbar.show(0, 0);
-    refreshCursor(app);
+// On the window thread: a pass begins (the pointer changes at once when over the window).
+void MainWindow::beginBusy() {
+    progress_.reset();
+    taskbar_.show(0, 0);
+    refreshCursor();
 }
 
-void endBusy(MainWindow& app) {
-    app.taskbar.clear();
-    refreshCursor(app);
+void MainWindow::endBusy() {
+    taskbar_.clear();
+    refreshCursor();
 }
 
-void showProgress(MainWindow& app) {
-    if (!app.passRunning()) return;
-    app.taskbar.show(app.progress.done.load(std::memory_order_relaxed), app.progress.total.load(std::memory_order_relaxed));
+// At each tick of a pass's timer: the taskbar button follows the pass's progress.
+void MainWindow::showProgress() {
+    if (!passRunning()) return;
+    taskbar_.show(progress_.done.load(std::memory_order_relaxed), progress_.total.load(std::memory_order_relaxed));
 }
 
-bool setBusyCursor(const MainWindow& app, LPARAM lParam) {
-    if (!app.passRunning() || LOWORD(lParam) != HTCLIENT) return false;
+// WM_SETCURSOR of the main window (sent up from its controls too): true when answered.
+bool MainWindow::setBusyCursor(LPARAM lParam) const {
+    if (!passRunning() || LOWORD(lParam) != HTCLIENT) return false;
     SetCursor(LoadCursorA(nullptr, IDC_APPSTARTING));
     return true;
 }

@@ -2,22 +2,37 @@
 
 #include <commctrl.h>
 
-#include "main_window.h"
 #include "ui_thread.h"
+#include "window_list.h"
 
 namespace {
 
-void installHook(ColourHook& hook, HWND window) {
-    if (hook.windowHooked) return;
-    hook.previousWindowProc = reinterpret_cast<WNDPROC>(
+// The hooked window names its hook by this property, so the replaced procedure finds it.
+constexpr const char* kHookProperty = "VellacorColourHook";
+
+ColourHook* hookOf(HWND window) { return static_cast<ColourHook*>(GetPropA(window, kHookProperty)); }
+
+}  // namespace
+
+void ColourHook::install(HWND window) {
+    if (windowHooked_) return;
+    SetPropA(window, kHookProperty, this);
+    previousWindowProc_ = reinterpret_cast<WNDPROC>(
         SetWindowLongA(window, GWL_WNDPROC, LONG(reinterpret_cast<LONG_PTR>(&colourWindowProc))));
-    hook.windowHooked = true;
+    windowHooked_ = true;
 }
 
-LRESULT answerCustomDraw(MainWindow& app, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+WindowList* ColourHook::listOf(HWND control) const {
+    for (WindowList* list : lists_) {
+        if (control && list->handle() == control) return list;
+    }
+    return nullptr;
+}
+
+LRESULT ColourHook::answerCustomDraw(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* draw = reinterpret_cast<NMLVCUSTOMDRAW*>(lParam);
     HWND control = draw->nmcd.hdr.hwndFrom;
-    WindowList* list = app.listOf(control);
+    WindowList* list = listOf(control);
     if (list && list->coloursAnswered()) {
         switch (draw->nmcd.dwDrawStage) {
             case CDDS_PREPAINT:
@@ -37,17 +52,15 @@ LRESULT answerCustomDraw(MainWindow& app, HWND window, UINT message, WPARAM wPar
                 break;
         }
     }
-    return CallWindowProcA(app.colourHook.previousWindowProc, window, message, wParam, lParam);
+    return CallWindowProcA(previousWindowProc_, window, message, wParam, lParam);
 }
 
-}  // namespace
-
-void colourCells(MainWindow& app, HWND window, HWND list, int firstRow, int count, int column, COLORREF textColour,
-                 COLORREF backColour) {
+void ColourHook::colourCells(HWND window, HWND list, int firstRow, int count, int column, COLORREF textColour,
+                             COLORREF backColour) {
     // The hook, the list's own colours and the rows belong to the window thread.
-    runOnWindowThread(app.controls.窗口, [&] {
-        installHook(app.colourHook, window);
-        WindowList* rows = app.listOf(list);
+    runOnWindowThread(window, [&] {
+        install(window);
+        WindowList* rows = listOf(list);
         if (!rows) return;
         COLORREF listText = COLORREF(SendMessageA(list, LVM_GETTEXTCOLOR, 0, 0));
         COLORREF listBack = COLORREF(SendMessageA(list, LVM_GETBKCOLOR, 0, 0));
@@ -60,20 +73,22 @@ void colourCells(MainWindow& app, HWND window, HWND list, int firstRow, int coun
     });
 }
 
-void colourCell(MainWindow& app, HWND window, HWND list, int row, int column, COLORREF textColour,
-                COLORREF backColour) {
-    colourCells(app, window, list, row, 1, column, textColour, backColour);
+void ColourHook::colourCell(HWND window, HWND list, int row, int column, COLORREF textColour, COLORREF backColour) {
+    colourCells(window, list, row, 1, column, textColour, backColour);
 }
 
 LRESULT CALLBACK colourWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    MainWindow* app = MainWindow::of(window);
-    ColourHook& hook = app->colourHook;
+    ColourHook* found = hookOf(window);
+    if (!found) return DefWindowProcA(window, message, wParam, lParam);
+    ColourHook& hook = *found;
+    WNDPROC previous = hook.previousWindowProc_;
     if (message == WM_CLOSE) {
-        SetWindowLongA(window, GWL_WNDPROC, LONG(reinterpret_cast<LONG_PTR>(hook.previousWindowProc)));
-        return CallWindowProcA(hook.previousWindowProc, window, message, wParam, lParam);
+        SetWindowLongA(window, GWL_WNDPROC, LONG(reinterpret_cast<LONG_PTR>(previous)));
+        RemovePropA(window, kHookProperty);
+        return CallWindowProcA(previous, window, message, wParam, lParam);
     }
     if (message == WM_NOTIFY && reinterpret_cast<NMHDR*>(lParam)->code == UINT(NM_CUSTOMDRAW)) {
-        return answerCustomDraw(*app, window, message, wParam, lParam);
+        return hook.answerCustomDraw(window, message, wParam, lParam);
     }
-    return CallWindowProcA(hook.previousWindowProc, window, message, wParam, lParam);
+    return CallWindowProcA(previous, window, message, wParam, lParam);
 }

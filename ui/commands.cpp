@@ -1,38 +1,14 @@
-#include "commands.h"
-
+// The commands of the top row: comparison and copy on worker threads, the deletes, clearing
+// and the digest switch.
 #include <memory>
 #include <utility>
 
-#include "busy_feedback.h"
 #include "compare_pass.h"
-#include "control_ids.h"
 #include "copy_pass.h"
 #include "delete_pass.h"
-#include "keyboard_focus.h"
 #include "main_window.h"
 
 namespace {
-
-// The pass on its worker thread; the window learns of its end by a posted message.
-void runPass(MainWindow& app, const std::function<void(PassContext&)>& pass) {
-    PassContext context{app.window, app.leftList, app.rightList, app.caches, app.closing.get_token(), &app.progress};
-    pass(context);
-    PostMessageA(app.controls.窗口, kPassFinished, context.threadFailed, 0);
-}
-
-void enablePassCommands(MainWindow& app, bool enable) {
-    for (HWND button : {app.controls.按钮1, app.controls.按钮2, app.controls.按钮3, app.controls.按钮4, app.controls.按钮5}) {
-        EnableWindow(button, enable);
-    }
-}
-
-// The pass has not run (or ended as its thread failed): its animation stops, the caption is
-// the one from before, the message says why.
-void reportNotStarted(MainWindow& app, std::optional<PassTimer> timer) {
-    if (timer) app.window.setTimerPeriod(*timer, 0);
-    app.window.setCaption(app.captionBeforePass);
-    app.window.showMessage(kWorkerFailed);
-}
 
 // The caption animation a pass runs: none for a deletion.
 std::optional<PassTimer> timerOf(RunningPass kind) {
@@ -43,84 +19,101 @@ std::optional<PassTimer> timerOf(RunningPass kind) {
 
 }  // namespace
 
-bool commandsAvailable(const MainWindow& app) { return !app.passRunning() && !app.closing.stop_requested(); }
+// The pass on its worker thread; the window learns of its end by a posted message.
+void MainWindow::runPass(const std::function<void(PassContext&)>& pass) {
+    PassContext context{bridge_, leftList_, rightList_, caches_, closing_.get_token(), &progress_};
+    pass(context);
+    PostMessageA(controls_.窗口, kPassFinished, context.threadFailed, 0);
+}
 
-bool startWorker(MainWindow& app, RunningPass kind, std::function<void(PassContext&)> pass) {
+void MainWindow::enablePassCommands(bool enable) {
+    for (HWND button : {controls_.按钮1, controls_.按钮2, controls_.按钮3, controls_.按钮4, controls_.按钮5}) {
+        EnableWindow(button, enable);
+    }
+}
+
+// The pass has not run (or ended as its thread failed): its animation stops, the caption is
+// the one from before, the message says why.
+void MainWindow::reportNotStarted(std::optional<PassTimer> timer) {
+    if (timer) bridge_.setTimerPeriod(*timer, 0);
+    bridge_.setCaption(captionBeforePass_);
+    bridge_.showMessage(kWorkerFailed);
+}
+
+bool MainWindow::commandsAvailable() const { return !passRunning() && !closing_.stop_requested(); }
+
+bool MainWindow::startWorker(RunningPass kind, std::function<void(PassContext&)> pass) {
     std::optional<PassTimer> timer = timerOf(kind);
-    app.window.refreshRoots();
-    int length = GetWindowTextLengthA(app.controls.窗口);
-    app.captionBeforePass.assign(length + 1, '\0');
-    app.captionBeforePass.resize(GetWindowTextA(app.controls.窗口, app.captionBeforePass.data(), length + 1));
-    app.worker = Thread([&app, pass = std::move(pass)] { runPass(app, pass); });
-    if (!app.worker.started()) {
-        reportNotStarted(app, timer);
+    bridge_.refreshRoots();
+    int length = GetWindowTextLengthA(controls_.窗口);
+    captionBeforePass_.assign(length + 1, '\0');
+    captionBeforePass_.resize(GetWindowTextA(controls_.窗口, captionBeforePass_.data(), length + 1));
+    worker_ = Thread([this, pass = std::move(pass)] { runPass(pass); });
+    if (!worker_.started()) {
+        reportNotStarted(timer);
         return false;
     }
-    app.running = kind;
-    rememberFocus(app);  // disabling the focused button would leave the focus nowhere
-    enablePassCommands(app, false);
-    beginBusy(app);
+    running_ = kind;
+    rememberFocus();  // disabling the focused button would leave the focus nowhere
+    enablePassCommands(false);
+    beginBusy();
     return true;
 }
 
-void onPassFinished(MainWindow& app, bool threadFailed) {
-    app.worker.join();  // it has posted its last word
-    RunningPass ended = std::exchange(app.running, RunningPass::none);
+void MainWindow::onPassFinished(bool threadFailed) {
+    worker_.join();  // it has posted its last word
+    RunningPass ended = std::exchange(running_, RunningPass::none);
     std::optional<PassTimer> timer = timerOf(ended);
-    if (ended == RunningPass::deletion) EnableWindow(app.controls.窗口, TRUE);
-    endBusy(app);
-    if (threadFailed) reportNotStarted(app, timer);
-    if (!app.closing.stop_requested()) {
-        enablePassCommands(app, true);
-        if (GetActiveWindow() == app.controls.窗口) restoreFocus(app);
+    if (ended == RunningPass::deletion) EnableWindow(controls_.窗口, TRUE);
+    endBusy();
+    if (threadFailed) reportNotStarted(timer);
+    if (!closing_.stop_requested()) {
+        enablePassCommands(true);
+        if (GetActiveWindow() == controls_.窗口) restoreFocus();
     }
 }
 
-void startComparison(MainWindow& app) {
-    if (!commandsAvailable(app)) return;
-    app.leftList.deleteAllRows();
-    app.rightList.deleteAllRows();
-    app.window.setTimerPeriod(PassTimer::compare, 200);
-    startWorker(app, RunningPass::comparison, [](PassContext& context) { compareFolders(context); });
+void MainWindow::startComparison() {
+    if (!commandsAvailable()) return;
+    leftList_.deleteAllRows();
+    rightList_.deleteAllRows();
+    bridge_.setTimerPeriod(PassTimer::compare, 200);
+    startWorker(RunningPass::comparison, [](PassContext& context) { compareFolders(context); });
 }
 
-void startCopy(MainWindow& app) {
-    if (!commandsAvailable(app)) return;
-    if (app.leftList.rowCount() == 0) return;
-    app.window.setTimerPeriod(PassTimer::copy, 100);
-    startWorker(app, RunningPass::copy, [](PassContext& context) { copyLeftToRight(context); });
+void MainWindow::startCopy() {
+    if (!commandsAvailable()) return;
+    if (leftList_.rowCount() == 0) return;
+    bridge_.setTimerPeriod(PassTimer::copy, 100);
+    startWorker(RunningPass::copy, [](PassContext& context) { copyLeftToRight(context); });
 }
 
-void clearAll(MainWindow& app) {
-    if (!commandsAvailable(app)) return;
-    app.leftList.deleteAllRows();
-    app.rightList.deleteAllRows();
-    app.caches.leftFiles.clear();
-    app.caches.rightFiles.clear();
+void MainWindow::clearAll() {
+    if (!commandsAvailable()) return;
+    leftList_.deleteAllRows();
+    rightList_.deleteAllRows();
+    caches_.leftFiles.clear();
+    caches_.rightFiles.clear();
 }
 
-void onDigestToggled(MainWindow& app) {
-    bool checked = SendMessageA(app.controls.选择框1, BM_GETCHECK, 0, 0) == BST_CHECKED;
-    app.caches.md5Mode = checked ? 1 : 0;
+void MainWindow::onDigestToggled() {
+    bool checked = SendMessageA(controls_.选择框1, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    caches_.md5Mode = checked ? 1 : 0;
 }
-
-namespace {
 
 // The window takes no input until the delete and its closing message are done; the disk work
 // runs on a worker so that the window keeps painting and answering meanwhile.
-void startDelete(MainWindow& app, Side side, const UserText& closingMessage) {
-    if (!commandsAvailable(app)) return;
-    rememberFocus(app);
-    EnableWindow(app.controls.窗口, FALSE);
-    if (!startWorker(app, RunningPass::deletion, [side, &closingMessage](PassContext& context) {
+void MainWindow::startDelete(Side side, const UserText& closingMessage) {
+    if (!commandsAvailable()) return;
+    rememberFocus();
+    EnableWindow(controls_.窗口, FALSE);
+    if (!startWorker(RunningPass::deletion, [side, &closingMessage](PassContext& context) {
             deleteCheckedRows(context, side, closingMessage);
         })) {
-        EnableWindow(app.controls.窗口, TRUE);
+        EnableWindow(controls_.窗口, TRUE);
     }
 }
 
-}  // namespace
+void MainWindow::deleteLeftChecked() { startDelete(Side::left, kDeleteLeftDone); }
 
-void deleteLeftChecked(MainWindow& app) { startDelete(app, Side::left, kDeleteLeftDone); }
-
-void deleteRightChecked(MainWindow& app) { startDelete(app, Side::right, kDeleteRightDone); }
+void MainWindow::deleteRightChecked() { startDelete(Side::right, kDeleteRightDone); }

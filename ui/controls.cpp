@@ -4,7 +4,6 @@
 
 #include "control_ids.h"
 #include "dpi_scale.h"
-#include "main_window.h"
 #include "user_texts.h"
 
 namespace {
@@ -80,8 +79,7 @@ void setUpList(HWND list, const DpiScale& scale) {
 
 }  // namespace
 
-void createControls(MainWindow& app, HINSTANCE instance, const DpiScale& scale) {
-    Controls& c = app.controls;
+void createControls(Controls& c, HINSTANCE instance, const DpiScale& scale) {
     HFONT font = controlFont(scale, c.ownedFont);
     for (const ControlLayout& layout : kControls) {
         HWND control = CreateWindowExA(layout.exStyle, layout.className, layout.text ? layout.text->c_str() : "", layout.style, scale(layout.left),

@@ -5,7 +5,6 @@
 #include "dpi_scale.h"
 #include "result_list.h"
 
-class MainWindow;
 class DpiScale;
 
 // One side's controls: 分组框, 编辑框, 打开 button, 标签 and 超级列表框 1 (and 按钮6) on the
@@ -31,4 +30,4 @@ struct Controls {
 
 // Creates every control as a child of the main window, moves each side's controls into its
 // group box and gives them their first texts and the GUI font, all at the scale's size.
-void createControls(MainWindow& app, HINSTANCE instance, const DpiScale& scale);
+void createControls(Controls& c, HINSTANCE instance, const DpiScale& scale);

@@ -5,11 +5,7 @@
 #include <memory>
 #include <utility>
 
-#include "commands.h"
 #include "fs/names.h"
-#include "main_window.h"
-#include "pass_roots.h"
-#include "paths.h"
 
 namespace {
 
@@ -45,8 +41,8 @@ std::vector<std::string> droppedNames(IDataObject* data) {
 
 // While a pass runs a drop would be ignored, so the cursor says so; asked anew on every move,
 // it turns back once the pass has ended.
-DWORD offeredEffect(const MainWindow& app, bool acceptable, DWORD keyState, DWORD allowed) {
-    return acceptable && commandsAvailable(app) ? dropEffectFor(keyState, allowed) : DROPEFFECT_NONE;
+DWORD offeredEffect(const DropReceiver& receiver, bool acceptable, DWORD keyState, DWORD allowed) {
+    return acceptable && receiver.takesDrops() ? dropEffectFor(keyState, allowed) : DROPEFFECT_NONE;
 }
 
 }  // namespace
@@ -69,17 +65,6 @@ std::string joinDroppedNames(const std::vector<std::string>& names) {
     return text;
 }
 
-void onFolderDropped(MainWindow& app, Side side, const std::string& text) {
-    // A running pass works on the caches; a drop must not replace one under it.
-    if (!commandsAvailable(app)) return;
-    PassRoot root = passRootOf(text);
-    if (!root.usable) return;
-    SetWindowTextA(app.controls.side(side).root, text.c_str());
-    PathCache& cache = side == Side::left ? app.caches.leftFiles : app.caches.rightFiles;
-    cache.fill(root.text);
-    app.window.setCountLabel(side, fileCountLabel(cache.files.size()));
-}
-
 HRESULT GroupDropTarget::QueryInterface(REFIID iid, void** object) {
     if (iid == IID_IUnknown || iid == IID_IDropTarget) {
         *object = static_cast<IDropTarget*>(this);
@@ -95,12 +80,12 @@ ULONG GroupDropTarget::Release() { return ULONG(InterlockedDecrement(&references
 
 HRESULT GroupDropTarget::DragEnter(IDataObject* data, DWORD keyState, POINTL, DWORD* effect) {
     acceptable_ = carriesFileList(data);
-    *effect = offeredEffect(app_, acceptable_, keyState, *effect);
+    *effect = offeredEffect(receiver_, acceptable_, keyState, *effect);
     return S_OK;
 }
 
 HRESULT GroupDropTarget::DragOver(DWORD keyState, POINTL, DWORD* effect) {
-    *effect = offeredEffect(app_, acceptable_, keyState, *effect);
+    *effect = offeredEffect(receiver_, acceptable_, keyState, *effect);
     return S_OK;
 }
 
@@ -111,25 +96,23 @@ HRESULT GroupDropTarget::DragLeave() {
 
 HRESULT GroupDropTarget::Drop(IDataObject* data, DWORD keyState, POINTL, DWORD* effect) {
     acceptable_ = false;
-    *effect = offeredEffect(app_, carriesFileList(data), keyState, *effect);
-    if (*effect != DROPEFFECT_NONE) onFolderDropped(app_, side_, joinDroppedNames(droppedNames(data)));
+    *effect = offeredEffect(receiver_, carriesFileList(data), keyState, *effect);
+    if (*effect != DROPEFFECT_NONE) receiver_.folderDropped(side_, joinDroppedNames(droppedNames(data)));
     // The source must not treat the drop as done (a "move" would delete the folder).
     return E_FAIL;
 }
 
-void registerDropTargets(MainWindow& app) {
-    app.dropTargets = std::make_unique<DropTargets>(app);
-    DropTargets& targets = *app.dropTargets;
+void DropTargets::registerOn(HWND leftGroup, HWND rightGroup) {
+    leftGroup_ = leftGroup;
+    rightGroup_ = rightGroup;
     // A group box that cannot be registered takes no drops and the window works on without
     // them; nothing is shown, as the shell shows nothing for a window that takes no drops.
-    targets.leftRegistered = SUCCEEDED(RegisterDragDrop(app.controls.分组框1, &targets.left));
-    targets.rightRegistered = SUCCEEDED(RegisterDragDrop(app.controls.分组框2, &targets.right));
+    leftRegistered = SUCCEEDED(RegisterDragDrop(leftGroup, &left));
+    rightRegistered = SUCCEEDED(RegisterDragDrop(rightGroup, &right));
 }
 
-void revokeDropTargets(MainWindow& app) {
-    if (!app.dropTargets) return;
-    DropTargets& targets = *app.dropTargets;
+void DropTargets::revoke() {
     // Only an own registration is revoked: a failed one may stand for somebody else's.
-    if (std::exchange(targets.leftRegistered, false)) RevokeDragDrop(app.controls.分组框1);
-    if (std::exchange(targets.rightRegistered, false)) RevokeDragDrop(app.controls.分组框2);
+    if (std::exchange(leftRegistered, false)) RevokeDragDrop(leftGroup_);
+    if (std::exchange(rightRegistered, false)) RevokeDragDrop(rightGroup_);
 }

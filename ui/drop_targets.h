@@ -9,7 +9,15 @@
 
 #include "result_list.h"
 
-class MainWindow;
+// What the drop targets act on: whether a drop may be taken now, and the folder text dropped.
+class DropReceiver {
+public:
+    virtual bool takesDrops() const = 0;
+    virtual void folderDropped(Side side, const std::string& text) = 0;
+
+protected:
+    ~DropReceiver() = default;
+};
 
 // The drag effect offered for the key state, among the effects the source allows.
 DWORD dropEffectFor(DWORD keyState, DWORD allowed);
@@ -17,18 +25,10 @@ DWORD dropEffectFor(DWORD keyState, DWORD allowed);
 // One text from the dropped names: a single path as it is, several each followed by CR LF.
 std::string joinDroppedNames(const std::vector<std::string>& names);
 
-// A dropped text that names an existing folder becomes the side's root: edit box, cache and
-// label. Anything else (a file, several items, a vanished folder) changes nothing.
-void onFolderDropped(MainWindow& app, Side side, const std::string& text);
-
-// Registers both group boxes; one whose registration fails is left without drops.
-void registerDropTargets(MainWindow& app);
-void revokeDropTargets(MainWindow& app);
-
 // The drop target of one group box (拖放对象1, 拖放对象2).
 class GroupDropTarget : public IDropTarget {
 public:
-    GroupDropTarget(MainWindow& app, Side side) : app_(app), side_(side) {}
+    GroupDropTarget(DropReceiver& receiver, Side side) : receiver_(receiver), side_(side) {}
     virtual ~GroupDropTarget() = default;
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
@@ -40,7 +40,7 @@ public:
     HRESULT STDMETHODCALLTYPE Drop(IDataObject* data, DWORD keyState, POINTL point, DWORD* effect) override;
 
 private:
-    MainWindow& app_;
+    DropReceiver& receiver_;
     Side side_;
     bool acceptable_ = false;
     LONG references_ = 1;  // owned by DropTargets; OLE's references only keep the count honest
@@ -48,10 +48,20 @@ private:
 
 class DropTargets {
 public:
-    explicit DropTargets(MainWindow& app) : left(app, Side::left), right(app, Side::right) {}
+    explicit DropTargets(DropReceiver& receiver) : left(receiver, Side::left), right(receiver, Side::right) {}
+    DropTargets(const DropTargets&) = delete;
+    DropTargets& operator=(const DropTargets&) = delete;
+
+    // Registers both group boxes; one whose registration fails is left without drops.
+    void registerOn(HWND leftGroup, HWND rightGroup);
+    void revoke();
+
     GroupDropTarget left;
     GroupDropTarget right;
     // Whether each group box took its drop target; one that did not takes no drops.
     bool leftRegistered = false;
     bool rightRegistered = false;
+
+private:
+    HWND leftGroup_ = nullptr, rightGroup_ = nullptr;
 };

@@ -1,18 +1,14 @@
-#include "keyboard_focus.h"
-
+// Keyboard conventions of the main window beyond Tab and Esc: the focus comes back to the
+// control that had it after a pass and its message; Enter presses a focused push button; the
+// context-menu key and Shift+F10 open a list's selection menu at its focused row.
+#include <windows.h>
 #include <commctrl.h>
 
 #include <cstring>
 
 #include "main_window.h"
-#include "selection_menu.h"
 
 namespace {
-
-bool isOurControl(const MainWindow& app, HWND control) {
-    HWND window = app.controls.窗口;
-    return control && window && control != window && IsChild(window, control);
-}
 
 bool isPushButton(HWND control) {
     char className[16] = {};
@@ -47,20 +43,28 @@ POINT menuPointOf(HWND list) {
 
 }  // namespace
 
-void rememberFocus(MainWindow& app) {
-    HWND focus = GetFocus();
-    if (isOurControl(app, focus)) app.savedFocus = focus;
+bool MainWindow::isOurControl(HWND control) const {
+    HWND window = controls_.窗口;
+    return control && window && control != window && IsChild(window, control);
 }
 
-bool restoreFocus(MainWindow& app) {
-    HWND control = app.savedFocus;
-    if (!isOurControl(app, control) || !IsWindowEnabled(control) || !IsWindowVisible(control)) return false;
+// Notes the control that has the focus now, when it is one of the window's.
+void MainWindow::rememberFocus() {
+    HWND focus = GetFocus();
+    if (isOurControl(focus)) savedFocus_ = focus;
+}
+
+// Gives the focus back to that control when it can take it; true when it did.
+bool MainWindow::restoreFocus() {
+    HWND control = savedFocus_;
+    if (!isOurControl(control) || !IsWindowEnabled(control) || !IsWindowVisible(control)) return false;
     SetFocus(control);
     return GetFocus() == control;
 }
 
-bool handleConventionKey(MainWindow& app, const MSG& message) {
-    if (!isOurControl(app, message.hwnd)) return false;
+// Keys handled before a message is dispatched; true when the message was used up.
+bool MainWindow::handleConventionKey(const MSG& message) {
+    if (!isOurControl(message.hwnd)) return false;
     if (message.message == WM_KEYDOWN && message.wParam == VK_RETURN && isPushButton(message.hwnd)) {
         // Pressed once per key press, not again while the key repeats.
         if (!(message.lParam & (1 << 30))) SendMessageA(message.hwnd, BM_CLICK, 0, 0);
@@ -68,8 +72,8 @@ bool handleConventionKey(MainWindow& app, const MSG& message) {
     }
     if (isMenuKey(message)) {
         for (Side side : {Side::left, Side::right}) {
-            if (message.hwnd != app.controls.side(side).list) continue;
-            showSelectionMenuAt(app, side, menuPointOf(message.hwnd));
+            if (message.hwnd != controls_.side(side).list) continue;
+            showSelectionMenuAt(side, menuPointOf(message.hwnd));
             return true;
         }
         return false;

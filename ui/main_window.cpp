@@ -4,63 +4,13 @@
 
 #include <algorithm>
 
-#include "busy_feedback.h"
-#include "commands.h"
-#include "control_ids.h"
-#include "controls.h"
 #include "dpi_scale.h"
-#include "drop_targets.h"
-#include "keyboard_focus.h"
-#include "root_folder.h"
-#include "selection_menu.h"
 #include "ui_thread.h"
 
 namespace {
 
 constexpr const char* kWindowClass = "VellacorMainWindow";
 constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-
-void onCommand(MainWindow& app, int id, int code) {
-    if (code == EN_CHANGE && (id == kIdLeftRoot || id == kIdRightRoot)) {
-        app.window.rootEdited(id == kIdLeftRoot ? Side::left : Side::right);
-        return;
-    }
-    if (code != BN_CLICKED) return;
-    switch (id) {
-        case kIdCompare: startComparison(app); break;
-        case kIdCopy: startCopy(app); break;
-        case kIdDeleteRight: deleteRightChecked(app); break;
-        case kIdClear: clearAll(app); break;
-        case kIdDeleteLeft: deleteLeftChecked(app); break;
-        case kIdOpenLeft: openRootFolder(app, Side::left); break;
-        case kIdOpenRight: openRootFolder(app, Side::right); break;
-        case kIdDigestSwitch: onDigestToggled(app); break;
-        default: break;
-    }
-}
-
-LRESULT onNotify(MainWindow& app, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* header = reinterpret_cast<NMHDR*>(lParam);
-    if (WindowList* list = app.listOf(header->hwndFrom)) {
-        switch (header->code) {
-            case LVN_GETDISPINFOA:
-                list->answerDisplayInfo(*reinterpret_cast<NMLVDISPINFOA*>(lParam));
-                return 0;
-            case NM_CLICK:
-                list->onClick(*reinterpret_cast<NMITEMACTIVATE*>(lParam));
-                return 0;
-            case LVN_KEYDOWN:
-                list->onKeyDown(*reinterpret_cast<NMLVKEYDOWN*>(lParam));
-                return 0;
-            case NM_RCLICK:
-                showSelectionMenu(app, list == &app.leftList ? Side::left : Side::right);
-                return 0;
-            default:
-                break;
-        }
-    }
-    return DefWindowProcA(window, message, wParam, lParam);
-}
 
 void registerWindowClass(HINSTANCE instance, WNDPROC procedure) {
     WNDCLASSEXA windowClass{};
@@ -88,71 +38,122 @@ RECT workArea() {
 
 }  // namespace
 
+WindowList* MainWindow::listOf(HWND control) {
+    if (control && control == controls_.超级列表框1) return &leftList_;
+    if (control && control == controls_.超级列表框2) return &rightList_;
+    return nullptr;
+}
+
+void MainWindow::onCommand(int id, int code) {
+    if (code == EN_CHANGE && (id == kIdLeftRoot || id == kIdRightRoot)) {
+        bridge_.rootEdited(id == kIdLeftRoot ? Side::left : Side::right);
+        return;
+    }
+    if (code != BN_CLICKED) return;
+    switch (id) {
+        case kIdCompare: startComparison(); break;
+        case kIdCopy: startCopy(); break;
+        case kIdDeleteRight: deleteRightChecked(); break;
+        case kIdClear: clearAll(); break;
+        case kIdDeleteLeft: deleteLeftChecked(); break;
+        case kIdOpenLeft: openRootFolder(Side::left); break;
+        case kIdOpenRight: openRootFolder(Side::right); break;
+        case kIdDigestSwitch: onDigestToggled(); break;
+        default: break;
+    }
+}
+
+LRESULT MainWindow::onNotify(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* header = reinterpret_cast<NMHDR*>(lParam);
+    if (WindowList* list = listOf(header->hwndFrom)) {
+        switch (header->code) {
+            case LVN_GETDISPINFOA:
+                list->answerDisplayInfo(*reinterpret_cast<NMLVDISPINFOA*>(lParam));
+                return 0;
+            case NM_CLICK:
+                list->onClick(*reinterpret_cast<NMITEMACTIVATE*>(lParam));
+                return 0;
+            case LVN_KEYDOWN:
+                list->onKeyDown(*reinterpret_cast<NMLVKEYDOWN*>(lParam));
+                return 0;
+            case NM_RCLICK:
+                showSelectionMenu(list == &leftList_ ? Side::left : Side::right);
+                return 0;
+            default:
+                break;
+        }
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
 MainWindow* MainWindow::of(HWND window) { return reinterpret_cast<MainWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA)); }
 
-MainWindow::MainWindow() : leftList(*this, Side::left), rightList(*this, Side::right), window(*this) {}
+MainWindow::MainWindow()
+    : leftList_(controls_, Side::left, rowTips_),
+      rightList_(controls_, Side::right, rowTips_),
+      colourHook_(leftList_, rightList_),
+      bridge_(controls_, colourHook_, closing_.get_token()) {}
 MainWindow::~MainWindow() = default;
 
 LRESULT CALLBACK MainWindow::procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
         auto* self = static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
-        self->controls.窗口 = window;
+        self->controls_.窗口 = window;
         SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
     }
     MainWindow* self = MainWindow::of(window);
     if (!self) return DefWindowProcA(window, message, wParam, lParam);
-    return self->onMessage(window, message, wParam, lParam);
+    return self->handleMessage(window, message, wParam, lParam);
 }
 
-LRESULT MainWindow::onMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    MainWindow* app = this;
+LRESULT MainWindow::handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == taskbarButtonCreatedMessage()) {
-        app->taskbar.attach(window);
+        taskbar_.attach(window);
         return 0;
     }
     switch (message) {
         case kAttachTaskbar:
-            app->taskbar.attach(window);
+            taskbar_.attach(window);
             return 0;
         case WM_SETCURSOR:
-            if (setBusyCursor(*app, lParam)) return TRUE;
+            if (setBusyCursor(lParam)) return TRUE;
             break;
         case WM_ACTIVATE:
             // The focus goes back to the control that had it when the window went inactive
             // (a message box, another program), not to the bare window.
             if (LOWORD(wParam) == WA_INACTIVE) {
-                app->rowTips.hide();
-                rememberFocus(*app);
-            } else if (!HIWORD(wParam) && restoreFocus(*app)) {
+                rowTips_.hide();
+                rememberFocus();
+            } else if (!HIWORD(wParam) && restoreFocus()) {
                 return 0;
             }
             break;
         case WM_CONTEXTMENU:
             // The lists' menu opens from the keyboard in the message loop and from the mouse
             // on the right click; the control's own request would open it twice.
-            if (app->listOf(reinterpret_cast<HWND>(wParam))) return 0;
+            if (listOf(reinterpret_cast<HWND>(wParam))) return 0;
             break;
         case kRunOnWindowThread:
             return runSentWork(lParam);
         case kPassFinished:
-            onPassFinished(*app, wParam != 0);
+            onPassFinished(wParam != 0);
             return 0;
         case WM_COMMAND:
             if (lParam == 0 && HIWORD(wParam) == 0) {
-                onMenuItem(*app, LOWORD(wParam));
+                onMenuItem(LOWORD(wParam));
                 return 0;
             }
-            onCommand(*app, LOWORD(wParam), HIWORD(wParam));
+            onCommand(LOWORD(wParam), HIWORD(wParam));
             return 0;
         case WM_NOTIFY:
-            return onNotify(*app, window, message, wParam, lParam);
+            return onNotify(window, message, wParam, lParam);
         case WM_TIMER:
-            if (wParam == kCompareTimer) onAnimationTick(app->compareAnimation, app->window);
-            if (wParam == kCopyTimer) onAnimationTick(app->copyAnimation, app->window);
-            showProgress(*app);
+            if (wParam == kCompareTimer) onAnimationTick(compareAnimation_, bridge_);
+            if (wParam == kCopyTimer) onAnimationTick(copyAnimation_, bridge_);
+            showProgress();
             return 0;
         case WM_CLOSE:
-            app->closing.request_stop();  // a running pass stops at its next safe point
+            closing_.request_stop();  // a running pass stops at its next safe point
             DestroyWindow(window);
             return 0;
         case WM_DESTROY:
@@ -171,7 +172,6 @@ LRESULT MainWindow::onMessage(HWND window, UINT message, WPARAM wParam, LPARAM l
 
 
 HWND MainWindow::create(HINSTANCE instance, int showCommand) {
-    MainWindow& app = *this;
     INITCOMMONCONTROLSEX common{sizeof common, ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES | ICC_BAR_CLASSES};
     InitCommonControlsEx(&common);
     registerWindowClass(instance, &MainWindow::procedure);
@@ -186,27 +186,27 @@ HWND MainWindow::create(HINSTANCE instance, int showCommand) {
     left = std::max<int>(area.left, std::min<int>(left, area.right - width));
     top = std::max<int>(area.top, std::min<int>(top, area.bottom - height));
     HWND window = CreateWindowExA(WS_EX_APPWINDOW | WS_EX_CONTROLPARENT, kWindowClass, kInitialCaption.c_str(), kWindowStyle,
-                                  left, top, width, height, nullptr, nullptr, instance, &app);
+                                  left, top, width, height, nullptr, nullptr, instance, this);
     if (!window) return nullptr;
-    createControls(app, instance, scale);
-    rowTips.create(app);
-    registerDropTargets(app);
+    createControls(controls_, instance, scale);
+    rowTips_.create(window, leftList_, rightList_);
+    dropTargets_ = std::make_unique<DropTargets>(static_cast<DropReceiver&>(*this));
+    dropTargets_->registerOn(controls_.分组框1, controls_.分组框2);
     ShowWindow(window, showCommand);
     UpdateWindow(window);
-    SetFocus(app.controls.编辑框1);
+    SetFocus(controls_.编辑框1);
     PostMessageA(window, kAttachTaskbar, 0, 0);  // once shown, off the path of the first paint
     return window;
 }
 
-void MainWindow::handleMessage(MSG& message) {
-    MainWindow& app = *this;
-    HWND window = app.controls.窗口;
+void MainWindow::filterKeysAndDispatch(MSG& message) {
+    HWND window = controls_.窗口;
     if (window && message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE && belongsToWindow(message.hwnd, window)) {
         // Esc closes from every control, edit boxes and lists included, as the close button does.
         PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
         return;
     }
-    if (window && handleConventionKey(app, message)) return;
+    if (window && handleConventionKey(message)) return;
     if (window && message.message == WM_KEYDOWN && message.wParam == VK_TAB && belongsToWindow(message.hwnd, window) &&
         !(GetKeyState(VK_CONTROL) & 0x8000)) {
         // Tab and Shift+Tab move through the controls in creation order, edit boxes included.
@@ -221,51 +221,48 @@ void MainWindow::handleMessage(MSG& message) {
 
 void MainWindow::runMessageLoop() {
     MSG message;
-    while (GetMessageA(&message, nullptr, 0, 0) > 0) handleMessage(message);
+    while (GetMessageA(&message, nullptr, 0, 0) > 0) filterKeysAndDispatch(message);
 }
 
 void MainWindow::onDestroying() {
-    MainWindow& app = *this;
-    app.window.setTimerPeriod(PassTimer::compare, 0);
-    app.window.setTimerPeriod(PassTimer::copy, 0);
-    app.taskbar.clear();
-    app.taskbar.detach();
-    revokeDropTargets(app);
+    bridge_.setTimerPeriod(PassTimer::compare, 0);
+    bridge_.setTimerPeriod(PassTimer::copy, 0);
+    taskbar_.clear();
+    taskbar_.detach();
+    if (dropTargets_) dropTargets_->revoke();
 }
 
 bool MainWindow::finishAfterLoop() {
-    MainWindow& app = *this;
-    app.closing.request_stop();
-    if (app.worker.started()) {
+    closing_.request_stop();
+    if (worker_.started()) {
         // A copy finishes (or rolls back) its file in flight; a comparison stops at its next
         // safe point but may be deep in a scan, so it gets a few seconds. Sent messages are
         // served meanwhile so the worker never waits on this thread.
-        DWORD limit = app.running == RunningPass::copy ? INFINITE : 5000;
+        DWORD limit = running_ == RunningPass::copy ? INFINITE : 5000;
         DWORD start = GetTickCount();
         for (;;) {
             DWORD waited = GetTickCount() - start;
             DWORD left = limit == INFINITE ? INFINITE : (waited >= limit ? 0 : limit - waited);
-            HANDLE worker = app.worker.handle();
+            HANDLE worker = worker_.handle();
             DWORD result = MsgWaitForMultipleObjects(1, &worker, FALSE, left, QS_ALLINPUT);
             if (result == WAIT_OBJECT_0) break;
             if (result != WAIT_OBJECT_0 + 1) return false;
             MSG message;
             while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
         }
-        app.worker.join();
+        worker_.join();
     }
     exitCleanup();
     return true;
 }
 
 void MainWindow::exitCleanup() {
-    MainWindow& app = *this;
-    app.compareAnimation.dotText.clear();
-    app.caches.leftFiles.clear();
-    app.caches.rightFiles.clear();
-    app.leftList.forgetColours();
-    app.rightList.forgetColours();
-    app.copyAnimation.dotText.clear();
-    if (app.controls.菜单1) DestroyMenu(app.controls.菜单1);
-    app.controls.菜单1 = nullptr;
+    compareAnimation_.dotText.clear();
+    caches_.leftFiles.clear();
+    caches_.rightFiles.clear();
+    leftList_.forgetColours();
+    rightList_.forgetColours();
+    copyAnimation_.dotText.clear();
+    if (controls_.菜单1) DestroyMenu(controls_.菜单1);
+    controls_.菜单1 = nullptr;
 }

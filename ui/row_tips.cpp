@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "dpi_scale.h"
-#include "main_window.h"
+#include "window_list.h"
 
 namespace {
 
@@ -34,14 +34,15 @@ TTTOOLINFOA toolOf(HWND window, HWND list) {
 
 }  // namespace
 
-void RowTips::create(MainWindow& app) {
-    app_ = &app;
-    HWND window = app.controls.窗口;
+void RowTips::create(HWND window, WindowList& left, WindowList& right) {
+    window_ = window;
+    lists_[0] = &left;
+    lists_[1] = &right;
     tip_ = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
                            CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window, nullptr,
                            GetModuleHandleA(nullptr), nullptr);
     if (!tip_) return;
-    HWND lists[] = {app.controls.超级列表框1, app.controls.超级列表框2};
+    HWND lists[] = {left.handle(), right.handle()};
     // The controls' font, which draws the system's characters; long reasons wrap.
     SendMessageA(tip_, WM_SETFONT, SendMessageA(lists[0], WM_GETFONT, 0, 0), FALSE);
     SendMessageA(tip_, TTM_SETMAXTIPWIDTH, 0, DpiScale::ofSystem()(600));
@@ -54,9 +55,16 @@ void RowTips::create(MainWindow& app) {
     SetWindowSubclass(tip_, &RowTips::tipProc, 0, reinterpret_cast<DWORD_PTR>(this));
 }
 
+WindowList* RowTips::list(HWND control) const {
+    for (WindowList* rows : lists_) {
+        if (rows && control && rows->handle() == control) return rows;
+    }
+    return nullptr;
+}
+
 void RowTips::hide() {
     if (!shownOver_) return;
-    TTTOOLINFOA tool = toolOf(app_->controls.窗口, shownOver_);
+    TTTOOLINFOA tool = toolOf(window_, shownOver_);
     SendMessageA(tip_, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tool));
     shownOver_ = nullptr;
     shownRow_ = -1;
@@ -72,10 +80,10 @@ void RowTips::onHover(HWND list, POINT at) {
     int row = rowAt(list, at);
     if (shownOver_ == list && shownRow_ == row) return;
     hide();
-    WindowList* rows = app_->listOf(list);
+    WindowList* rows = this->list(list);
     std::string reason = rows && row >= 0 ? rows->failureReason(row) : std::string();
     if (reason.empty()) return;
-    TTTOOLINFOA tool = toolOf(app_->controls.窗口, list);
+    TTTOOLINFOA tool = toolOf(window_, list);
     tool.lpszText = reason.data();
     SendMessageA(tip_, TTM_UPDATETIPTEXTA, 0, reinterpret_cast<LPARAM>(&tool));
     // Below the pointer, clear of its arrow, as the system places a tip, and below the row: a

@@ -5,7 +5,7 @@
 // does not depend on the list's own info tips (which some systems lack).
 #include <windows.h>
 
-class MainWindow;
+class WindowList;
 
 class RowTips {
 public:
@@ -15,7 +15,7 @@ public:
 
     // On the window thread, once the lists exist: makes the tip (owned by the main window, so
     // it goes with it) and watches the pointer over both lists.
-    void create(MainWindow& app);
+    void create(HWND window, WindowList& left, WindowList& right);
     // Takes the tip away, if shown (the rows under it change, the window goes inactive).
     void hide();
     // The tip control; null before create.
@@ -27,7 +27,10 @@ private:
     void onMouseMove(HWND list, POINT at);
     void onHover(HWND list, POINT at);
 
-    MainWindow* app_ = nullptr;
+    WindowList* list(HWND control) const;
+
+    HWND window_ = nullptr;
+    WindowList* lists_[2] = {nullptr, nullptr};
     HWND tip_ = nullptr;
     HWND shownOver_ = nullptr;  // the list and row the tip tells of, while it shows
     int shownRow_ = -1;

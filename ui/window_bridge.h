@@ -1,17 +1,22 @@
 #pragma once
 // The window services carried out on the real main window.
 #include <mutex>
+#include <stop_token>
 #include <string>
 
+#include "control_ids.h"
+#include "controls.h"
 #include "slim_lock.h"
 #include "user_texts.h"
 #include "window_services.h"
 
-class MainWindow;
+class ColourHook;
 
 class WindowBridge : public WindowServices {
 public:
-    explicit WindowBridge(MainWindow& app) : app_(app) {}
+    // closing: once stopped, no message box opens any more.
+    WindowBridge(const Controls& controls, ColourHook& colours, std::stop_token closing)
+        : controls_(controls), colours_(colours), closing_(std::move(closing)) {}
 
     std::string rootText(Side side) override;
     void setCountLabel(Side side, const std::string& text) override;
@@ -27,8 +32,14 @@ public:
     void refreshRoots();
     void rootEdited(Side side);
 
+    // The period a caption timer runs at now; 0 when stopped.
+    int timerPeriod(TimerId timer) const { return timerPeriod_[timer]; }
+
 private:
-    MainWindow& app_;
+    const Controls& controls_;
+    ColourHook& colours_;
+    std::stop_token closing_;
+    int timerPeriod_[3] = {0, 0, 0};  // by TimerId
     SlimLock rootGuard_;  // read by the copy pass for every row
     std::string roots_[2];
 };

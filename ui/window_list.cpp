@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "main_window.h"
+#include "row_tips.h"
 #include "ui_thread.h"
 
 namespace {
@@ -30,12 +30,12 @@ void redrawRow(HWND list, int row) {
 }  // namespace
 
 HWND WindowList::handle() const {
-    return app_.controls.side(side_).list;
+    return controls_.side(side_).list;
 }
 
 template <typename Work>
 void WindowList::onWindowThread(Work&& work) {
-    runOnWindowThread(app_.controls.窗口, [&] {
+    runOnWindowThread(controls_.窗口, [&] {
         HWND list = handle();
         if (list && IsWindow(list)) work(list);
     });
@@ -110,7 +110,7 @@ void WindowList::deleteRow(int row) { deleteRows({row}); }
 
 void WindowList::deleteAllRows() {
     onWindowThread([&](HWND list) {
-        app_.rowTips.hide();  // its row is gone
+        tips_.hide();  // its row is gone
         std::vector<ListRow>().swap(rows_);
         SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
         InvalidateRect(list, nullptr, TRUE);
@@ -147,7 +147,7 @@ void WindowList::deleteRows(const std::vector<int>& ascendingRows) {
             if (row >= 0 && row < int(rows_.size()) && (rows.empty() || row > rows.back())) rows.push_back(row);
         }
         if (rows.empty()) return;
-        app_.rowTips.hide();  // the rows move up under the pointer
+        tips_.hide();  // the rows move up under the pointer
         // One pass: every kept row moves up past the removed ones above it.
         std::size_t kept = rows.front(), next = 0;
         for (std::size_t row = rows.front(); row < rows_.size(); ++row) {

@@ -9,9 +9,10 @@
 #include <optional>
 #include <vector>
 
+#include "controls.h"
 #include "result_list.h"
 
-class MainWindow;
+class RowTips;
 
 // A cell's colours, where they are not the list's own.
 struct CellColour {
@@ -21,7 +22,8 @@ struct CellColour {
 
 class WindowList : public ResultList {
 public:
-    WindowList(MainWindow& app, Side side) : app_(app), side_(side) {}
+    // The controls are read when used: the list works once the window has made them.
+    WindowList(const Controls& controls, Side side, RowTips& tips) : controls_(controls), side_(side), tips_(tips) {}
 
     int rowCount() override;
     int appendRow(const std::string& text) override;
@@ -68,8 +70,9 @@ private:
         std::optional<CellColour> colour[2];  // by column
     };
 
-    MainWindow& app_;
+    const Controls& controls_;
     Side side_;
+    RowTips& tips_;  // hidden when the rows under it change
     std::vector<ListRow> rows_;  // touched on the window thread only
     bool coloursAnswered_ = false;
 };
