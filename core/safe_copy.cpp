@@ -117,7 +117,6 @@ std::string replaceRefusal(const fs::NativePath& source, const fs::NativePath& t
     return refusal;
 }
 
-bool mayReplace(const fs::NativePath& source, const fs::NativePath& target) { return replaceRefusal(source, target).empty(); }
 
 void dropTemporary(TemporaryCopy& copy) {
     if (copy.file) {

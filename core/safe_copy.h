@@ -42,14 +42,12 @@ struct TemporaryPlace {
 enum class TargetKnown {
     maybe,        // it is looked at
     absent,       // no entry answers to its name (the commit then replaces nothing)
-    replaceable,  // the caller has looked (mayReplace)
+    replaceable,  // the caller has looked (replaceRefusal)
 };
 
-// Whether a copy of source may take target's place: no entry there, or one that is neither
-// read-only, a folder nor the source itself. Looking opens the target, and an open file
-// cannot be replaced meanwhile.
-bool mayReplace(const fs::NativePath& source, const fs::NativePath& target);
-// The same, told as why not: empty when the copy may take the target's place.
+// Why a copy of source may not take target's place; empty when it may: no entry there, or
+// one that is neither read-only, a folder nor the source itself. Looking opens the target,
+// and an open file cannot be replaced meanwhile.
 std::string replaceRefusal(const fs::NativePath& source, const fs::NativePath& target);
 
 // The first half: the source copied to a temporary name no entry had, in the target's folder,
