@@ -26,7 +26,7 @@ struct SideState {
     PathCache* cache;
     TreeScan scan;  // facts index for index with the cache's files; the tree's folders now
     std::unique_ptr<FreshFacts> fresh;  // when the cached files are described afresh
-    std::unique_ptr<TreeWalk> walk;
+    std::unique_ptr<FolderWalk> walk;
     bool filling = false;  // the cache is filled by this pass
     // The folders below the root, folded (index for index with scan.folders), and as a set.
     std::vector<std::wstring> foldedFolders;
@@ -57,7 +57,7 @@ void walkSide(PassContext& context, SideState& state) {
         state.fresh = std::make_unique<FreshFacts>(cache.files);
         visitor = state.fresh->visitor();
     }
-    state.walk = std::make_unique<TreeWalk>(state.root.text, state.scan, std::move(visitor), context.stop);
+    state.walk = std::make_unique<FolderWalk>(state.root.text, state.scan, std::move(visitor), context.stop);
     state.walk->walkOwnFolders();
 }
 

@@ -49,9 +49,9 @@ bool sameEntry(const SeenEntry& seen, const fs::FileFacts& now, bool folder) {
 // The folders of one side's tree, each reached from the root through its parent and held
 // open, so that a folder swapped for a link (or renamed away) after it was checked is never
 // worked in.
-class TreeWalk {
+class HeldTreeWalk {
 public:
-    explicit TreeWalk(const std::optional<std::wstring>& root) {
+    explicit HeldTreeWalk(const std::optional<std::wstring>& root) {
         if (root) root_ = fs::HeldFolder::open(*root);
     }
 
@@ -171,7 +171,9 @@ bool holdsShared(fs::HeldFolder& folder, const SharedFolders& shared, const std:
     return false;
 }
 
-struct Outcome {
+// What the pass makes of a checked row: planned as the walk finds it (refused, gone, left to
+// the Recycle Bin, or covered by a folder above that goes), then settled once the shell is done.
+struct DeleteRowPlan {
     enum Kind { no, ok, recycle, covered } kind = no;
     std::string reason;
     std::wstring cover;       // of a covered row: the folder it went with
@@ -180,11 +182,11 @@ struct Outcome {
     bool forGood = false;     // of an ok row: gone off the disk where the Recycle Bin was asked for
 };
 
-Outcome refused(std::string reason) { return {Outcome::no, std::move(reason), {}, {}}; }
-Outcome went(bool forGood) {
-    Outcome outcome{Outcome::ok, {}, {}, {}};
-    outcome.forGood = forGood;
-    return outcome;
+DeleteRowPlan refused(std::string reason) { return {DeleteRowPlan::no, std::move(reason), {}, {}}; }
+DeleteRowPlan went(bool forGood) {
+    DeleteRowPlan plan{DeleteRowPlan::ok, {}, {}, {}};
+    plan.forGood = forGood;
+    return plan;
 }
 
 class DeletePass {
@@ -194,7 +196,7 @@ public:
         if (to_ == DeleteTo::recycleBin) bin_.emplace();
     }
 
-    Outcome plan(const RowState& row) {
+    DeleteRowPlan plan(const RowState& row) {
         const std::string& path = row.text;
         // Only what lies below the list's own root, named by a full path (a relative text would
         // name whatever the current folder holds).
@@ -205,7 +207,9 @@ public:
         fs::NativePath native(path);  // the row's path as the system takes it, made once
         std::optional<Components> parts = root_.componentsBelow(native);
         if (!parts) return refused(kReasonDeleteOutsideRoot);
-        if (std::optional<std::wstring> cover = removedAbove(*parts)) return {Outcome::covered, {}, std::move(*cover), {}};
+        if (std::optional<std::wstring> cover = removedAbove(*parts)) {
+            return {DeleteRowPlan::covered, {}, std::move(*cover), {}};
+        }
         bool intoBin = to_ == DeleteTo::recycleBin;
         fs::HeldFolder* folder = walk_.folder(*parts, parts->size() - 1);
         if (!folder) return refused(kReasonWayChanged);
@@ -238,7 +242,7 @@ public:
                 // The shell deletes by path: given a link to a file that opens as its target
                 // (Wine), it would move the target.
                 if (!isFolder && !folder->isOwnFile(name)) return refusedFile();
-                Outcome outcome{Outcome::recycle, {}, {}, std::move(native)};
+                DeleteRowPlan outcome{DeleteRowPlan::recycle, {}, {}, std::move(native)};
                 outcome.handed = recycled_.size();
                 recycled_.push_back(std::move(*shellPath));
                 if (isFolder) removed_.emplace(key, outcome.handed);
@@ -259,28 +263,28 @@ public:
         wentTo_ = fs::moveToRecycleBin(recycled_);
     }
 
-    Outcome settle(const Outcome& planned) {
-        if (planned.kind == Outcome::covered) {
+    DeleteRowPlan settle(const DeleteRowPlan& planned) {
+        if (planned.kind == DeleteRowPlan::covered) {
             // A row below a folder that went is settled by that folder.
             auto cover = removed_.find(planned.cover);
             std::size_t handed = cover == removed_.end() ? kWalked : cover->second;
             if (handed == kWalked) return went(to_ == DeleteTo::recycleBin);
             return byBin(handed);
         }
-        if (planned.kind != Outcome::recycle) return planned;
+        if (planned.kind != DeleteRowPlan::recycle) return planned;
         if (!planned.recycled || !isGone(planned.recycled)) return refused(kReasonNotRecycled);
         return byBin(planned.handed);
     }
 
 private:
-    Outcome byBin(std::size_t handed) const {
+    DeleteRowPlan byBin(std::size_t handed) const {
         fs::BinOutcome outcome = handed < wentTo_.size() ? wentTo_[handed] : fs::BinOutcome::stayed;
         if (outcome == fs::BinOutcome::stayed) return refused(kReasonNotRecycled);
         return went(outcome == fs::BinOutcome::deleted);
     }
 
     // A file that stays: a link that opens as its target has its own reason.
-    static Outcome refusedFile() {
+    static DeleteRowPlan refusedFile() {
         DWORD error = GetLastError();
         if (error == fs::kErrorLinkToFile) return refused(kReasonFileLinkStays);
         return refused(fillIn(kReasonNotRemoved, {systemReason(error)}));
@@ -288,7 +292,7 @@ private:
 
     // A folder that stays: one whose last failure inside was a link that opens as its target
     // says so.
-    static Outcome refusedFolder() {
+    static DeleteRowPlan refusedFolder() {
         DWORD error = GetLastError();
         if (error == fs::kErrorLinkToFile) return refused(kReasonHoldsFileLink);
         return refused(fillIn(kReasonNotRemoved, {systemReason(error)}));
@@ -321,7 +325,7 @@ private:
     }
 
     RootScope root_;
-    TreeWalk walk_;
+    HeldTreeWalk walk_;
     DeleteTo to_;
     const SharedFolders& shared_;
     std::stop_token stop_;
@@ -344,7 +348,7 @@ void deleteCheckedRows(PassContext& context, Side side, const std::string& closi
     }
     std::vector<RowState> rows = list.allRows();
     DeletePass pass((side == Side::left ? left : right).text, to, sharedFoldersOf(context.caches), context.stop);
-    std::vector<std::pair<int, Outcome>> planned;
+    std::vector<std::pair<int, DeleteRowPlan>> planned;
     for (int row = 0; row < int(rows.size()); ++row) {
         if (rows[row].checked != 1) continue;
         if (context.stopRequested()) return;
@@ -356,9 +360,9 @@ void deleteCheckedRows(PassContext& context, Side side, const std::string& closi
     std::vector<int> gone;
     FailedRows failed;
     std::size_t forGood = 0;
-    for (auto& [row, outcome] : planned) {
-        Outcome settled = pass.settle(outcome);
-        bool removed = settled.kind == Outcome::ok;
+    for (auto& [row, plan] : planned) {
+        DeleteRowPlan settled = pass.settle(plan);
+        bool removed = settled.kind == DeleteRowPlan::ok;
         results.push_back({row, removed ? kResultOk.str() : kResultNo.str(), removed ? std::string() : settled.reason});
         if (removed) gone.push_back(row);
         if (!removed) failed.add(rows[row].text, settled.reason);

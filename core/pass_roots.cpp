@@ -146,7 +146,7 @@ bool rootsApart(FolderCaches& caches, const PassRoot& left, const PassRoot& righ
     auto ignore = [](const std::string&, const std::string&, const fs::FileFacts&) {};
     std::string leftText = left.text, rightText = right.text;
     TreeScan leftScan, rightScan;
-    TreeWalk leftWalk(leftText, leftScan, ignore, stop), rightWalk(rightText, rightScan, ignore, stop);
+    FolderWalk leftWalk(leftText, leftScan, ignore, stop), rightWalk(rightText, rightScan, ignore, stop);
     leftWalk.walkOwnFolders();
     rightWalk.walkOwnFolders();
     if (leftScan.stopped || rightScan.stopped) return false;

@@ -26,7 +26,7 @@ bool normaliseFolderText(std::string& folder) {
 
 }  // namespace
 
-struct TreeWalk::State {
+struct FolderWalk::State {
     State(std::string& root, TreeScan& scan, FileVisitor onFile, std::stop_token stop)
         : root(root), scan(scan), onFile(std::move(onFile)), stop(stop) {}
 
@@ -79,7 +79,7 @@ struct TreeWalk::State {
     }
 
     // A folder the other tree holds: counted and noted as shared, never entered.
-    bool meetsOther(const TreeWalk& other, ULONGLONG index, const std::string& path) {
+    bool meetsOther(const FolderWalk& other, ULONGLONG index, const std::string& path) {
         auto held = other.folderHeld(index, path);
         if (!held) return false;
         ++scan.linksIntoOther;
@@ -89,7 +89,7 @@ struct TreeWalk::State {
 
     // Lists one folder: files to the visitor, folders to the walk, links noted. A folder that
     // belongs to the other tree (met below a link) is counted, never entered.
-    void enumerate(std::size_t at, const TreeWalk* other) {
+    void enumerate(std::size_t at, const FolderWalk* other) {
         const std::string folder = pathAt(at);  // a copy: the folders may grow meanwhile
         fs::FolderListing listing(folder);
         std::string name;
@@ -117,7 +117,7 @@ struct TreeWalk::State {
     }
 
     // Enumerates the folders from place first on, breadth first.
-    void enumerateFrom(std::size_t first, const TreeWalk* other) {
+    void enumerateFrom(std::size_t first, const FolderWalk* other) {
         for (std::size_t i = first; i < scan.folders.size(); ++i) {
             if (stopped()) return;
             enumerate(i, other);
@@ -125,12 +125,12 @@ struct TreeWalk::State {
     }
 };
 
-TreeWalk::TreeWalk(std::string& root, TreeScan& scan, FileVisitor onFile, std::stop_token stop)
+FolderWalk::FolderWalk(std::string& root, TreeScan& scan, FileVisitor onFile, std::stop_token stop)
     : state_(std::make_unique<State>(root, scan, std::move(onFile), stop)) {}
 
-TreeWalk::~TreeWalk() = default;
+FolderWalk::~FolderWalk() = default;
 
-void TreeWalk::walkOwnFolders() {
+void FolderWalk::walkOwnFolders() {
     State& s = *state_;
     TreeScan& scan = s.scan;
     scan.folders.clear();
@@ -148,7 +148,7 @@ void TreeWalk::walkOwnFolders() {
     s.enumerateFrom(0, nullptr);
 }
 
-void TreeWalk::enterLinks(const TreeWalk* other) {
+void FolderWalk::enterLinks(const FolderWalk* other) {
     State& s = *state_;
     for (std::size_t k = 0; k < s.links.size(); ++k) {  // entering a link may note more
         if (s.stopped()) return;
@@ -163,11 +163,11 @@ void TreeWalk::enterLinks(const TreeWalk* other) {
     s.links.clear();
 }
 
-bool TreeWalk::hasLinks() const { return !state_->links.empty(); }
+bool FolderWalk::hasLinks() const { return !state_->links.empty(); }
 
-bool TreeWalk::holdsFolder(ULONGLONG index, const std::string& path) const { return folderHeld(index, path).has_value(); }
+bool FolderWalk::holdsFolder(ULONGLONG index, const std::string& path) const { return folderHeld(index, path).has_value(); }
 
-std::optional<std::pair<fs::FileIdentity, std::string>> TreeWalk::folderHeld(ULONGLONG index, const std::string& path) const {
+std::optional<std::pair<fs::FileIdentity, std::string>> FolderWalk::folderHeld(ULONGLONG index, const std::string& path) const {
     const State& s = *state_;
     if (index == 0 || !s.indexes.contains(index)) return std::nullopt;
     // The number alone may be another volume's: the folder itself must be the same.
@@ -182,7 +182,7 @@ std::optional<std::pair<fs::FileIdentity, std::string>> TreeWalk::folderHeld(ULO
     return std::nullopt;
 }
 
-bool TreeWalk::overlaps(const TreeWalk& other) const {
+bool FolderWalk::overlaps(const FolderWalk& other) const {
     const State& s = *state_;
     const State& o = *other.state_;
     if (!s.rootListed || !o.rootListed) return false;
@@ -190,7 +190,7 @@ bool TreeWalk::overlaps(const TreeWalk& other) const {
 }
 
 void walkTree(std::string& root, TreeScan& scan, const FileVisitor& onFile, std::stop_token stop) {
-    TreeWalk walk(root, scan, onFile, stop);
+    FolderWalk walk(root, scan, onFile, stop);
     walk.walkOwnFolders();
     walk.enterLinks();
 }

@@ -47,24 +47,24 @@ using FileVisitor = std::function<void(const std::string& folder, const std::str
 // breadth first; then the folder links met on the way, which are entered only when they lead
 // neither back into a folder holding them (a loop) nor into the other tree of a comparison
 // (counted instead); their folders follow the tree's own. Stop is checked between folders.
-class TreeWalk {
+class FolderWalk {
 public:
-    TreeWalk(std::string& root, TreeScan& scan, FileVisitor onFile, std::stop_token stop = {});
-    ~TreeWalk();
-    TreeWalk(const TreeWalk&) = delete;
-    TreeWalk& operator=(const TreeWalk&) = delete;
+    FolderWalk(std::string& root, TreeScan& scan, FileVisitor onFile, std::stop_token stop = {});
+    ~FolderWalk();
+    FolderWalk(const FolderWalk&) = delete;
+    FolderWalk& operator=(const FolderWalk&) = delete;
 
     // The tree's own folders and files; links are only noted.
     void walkOwnFolders();
     // The noted links, and everything below them, kept apart from the other tree's folders.
-    void enterLinks(const TreeWalk* other = nullptr);
+    void enterLinks(const FolderWalk* other = nullptr);
     // Whether a folder of this tree (or its root) is the folder numbered index at path.
     bool holdsFolder(ULONGLONG index, const std::string& path) const;
     // The same, with the folder's identity and where this tree holds it.
     std::optional<std::pair<fs::FileIdentity, std::string>> folderHeld(ULONGLONG index, const std::string& path) const;
     // Whether the two trees share a folder: one root is a folder of the other tree, or both
     // roots are one folder (in whatever spelling, through a link, a drive letter or a share).
-    bool overlaps(const TreeWalk& other) const;
+    bool overlaps(const FolderWalk& other) const;
     bool hasLinks() const;
 
 private:

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stop_token>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "fs/find.h"
 #include "fs/held_folder.h"
 #include "memory_window.h"
+#include "ordered_workers.h"
 #include "row_reason.h"
 #include "safe_copy.h"
 #include "temp_tree.h"
@@ -757,6 +760,33 @@ TEST_F(Passes, CopyLeavesTheCounterpartOfAnotherSpellingAlone) {
         EXPECT_EQ(names, std::vector<std::wstring>{L"xt_mark.h"});
     }
     EXPECT_EQ(readFile(right + "xt_mark.h"), "lower");
+}
+
+// The copy hands rows to its workers ahead of the one it waits for and shows results in row
+// order: jobs ending in the reverse of the order they went in must still come back in that
+// order, each with its own result, and each job sees the owner's stop.
+TEST(OrderedWorkers, ResultsComeBackInTheOrderJobsWentIn) {
+    constexpr int kJobs = 6;
+    std::stop_source stop;
+    SlimLock lock;
+    SlimCondition turn;
+    int nextToEnd = kJobs - 1;  // each job waits for every later one to end first
+    std::vector<int> ended;
+    {
+        OrderedWorkers<int, std::string> workers(8, stop.get_token(), [&](const int& job, std::stop_token seen) {
+            std::unique_lock held(lock);
+            turn.wait(held, [&] { return nextToEnd == job; });
+            ended.push_back(job);
+            --nextToEnd;
+            turn.notifyAll();
+            return "job " + std::to_string(job) + (seen == stop.get_token() ? " stop" : " other");
+        });
+        ASSERT_TRUE(workers.started());
+        std::vector<std::size_t> ids;
+        for (int job = 0; job < kJobs; ++job) ids.push_back(workers.submit(job));
+        for (int job = 0; job < kJobs; ++job) EXPECT_EQ(workers.take(ids[job]), "job " + std::to_string(job) + " stop");
+    }
+    EXPECT_EQ(ended, (std::vector<int>{5, 4, 3, 2, 1, 0}));
 }
 
 // Rows whose text is empty, a bare drive, a drive-relative or a relative path name no entry
