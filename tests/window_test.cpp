@@ -33,6 +33,14 @@ using Rows = std::vector<std::string>;
 // The system's code page here is 936, whichever the process runs in.
 constexpr BYTE kSystemCharset = GB2312_CHARSET;
 
+// Whether the caption stays as it is for longer than the slower animation's tick: no
+// animation runs.
+bool captionStays(MainWindow& app) {
+    std::string before = textOf(app.controls().窗口);
+    pumpFor(app, 300);
+    return textOf(app.controls().窗口) == before;
+}
+
 RECT rectIn(HWND control, HWND container) {
     RECT r;
     GetWindowRect(control, &r);
@@ -147,8 +155,7 @@ TEST(MainWindow, FirstStateMatchesTheLayout) {
         EXPECT_EQ(width, scaled(50));
         EXPECT_TRUE(SendMessageA(list, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0) & LVS_EX_CHECKBOXES);
     }
-    EXPECT_EQ(gui.app().timerPeriod(kCompareTimer), 0);
-    EXPECT_EQ(gui.app().timerPeriod(kCopyTimer), 0);
+    EXPECT_TRUE(captionStays(gui.app()));  // no animation runs
 }
 
 // The program's manifest declares system DPI awareness where Windows looks for it: without
@@ -224,10 +231,8 @@ TEST(CaptionAnimation, TicksCycleThroughNineDotsAndKeepTheirPlace) {
     EXPECT_EQ(captions[0], ansi("Vellacor        文件对比中.."));
     EXPECT_EQ(captions[8], ansi("Vellacor        文件对比中.") + std::string(9, '.'));
     EXPECT_EQ(captions[9], ansi("Vellacor        文件对比中."));
-    EXPECT_EQ(animation.tickCount, 0);
     for (int tick = 0; tick < 3; ++tick) onAnimationTick(animation, window);  // a pass that ends here
-    EXPECT_EQ(animation.tickCount, 3);
-    EXPECT_EQ(animation.dotText, "...");
+    EXPECT_EQ(window.caption, ansi("Vellacor        文件对比中...."));
     onAnimationTick(animation, window);  // the next pass goes on from there
     EXPECT_EQ(window.caption, ansi("Vellacor        文件对比中....."));
 }
@@ -235,14 +240,15 @@ TEST(CaptionAnimation, TicksCycleThroughNineDotsAndKeepTheirPlace) {
 TEST(MainWindow, TimersRestartOnlyForANewPeriod) {
     GuiWindow gui;
     WindowServices& services = gui.app().bridge();
+    HWND window = gui.app().controls().窗口;
+    std::string before = textOf(window);
     services.setTimerPeriod(PassTimer::compare, 50);
     pumpFor(gui.app(), 300);
-    int ticks = gui.app().compareAnimation().tickCount;
-    EXPECT_GE(ticks, 2);
+    EXPECT_NE(textOf(window), before);  // the caption animates
     services.setTimerPeriod(PassTimer::compare, -5);
-    EXPECT_EQ(gui.app().timerPeriod(kCompareTimer), 0);
+    std::string stopped = textOf(window);
     pumpFor(gui.app(), 200);
-    EXPECT_EQ(gui.app().compareAnimation().tickCount, ticks);  // stopped: no tick after
+    EXPECT_EQ(textOf(window), stopped);  // stopped: no tick after
 }
 
 class WindowPasses : public ::testing::Test {
@@ -279,7 +285,7 @@ TEST_F(WindowPasses, ComparisonFillsBothListsAndCloses) {
     EXPECT_EQ(textOf(app.controls().窗口), "Vellacor");
     EXPECT_EQ(textOf(app.controls().标签1), ansi("一共4个文件"));
     EXPECT_EQ(textOf(app.controls().标签2), ansi("一共3个文件"));
-    EXPECT_EQ(app.timerPeriod(kCompareTimer), 0);
+    EXPECT_TRUE(captionStays(app));
     EXPECT_TRUE(IsWindowEnabled(app.controls().按钮1));
 }
 
@@ -302,7 +308,7 @@ TEST_F(WindowPasses, CopyWithAnEmptyLeftListStartsNothing) {
     gui.click(app.controls().按钮2);
     pumpFor(app, 200);
     EXPECT_FALSE(app.passRunning());
-    EXPECT_EQ(app.timerPeriod(kCopyTimer), 0);
+    EXPECT_TRUE(captionStays(app));
     EXPECT_EQ(textOf(app.controls().窗口), caption);
     EXPECT_TRUE(gui.messages.texts().empty());
 }
@@ -698,7 +704,7 @@ TEST_F(WindowPasses, APassWhoseThreadCannotStartIsReportedAndTheWindowWorksOn) {
         EXPECT_FALSE(IsWindowEnabled(app.controls().按钮1));
         EXPECT_TRUE(pumpUntil(app, [&] { return !app.passRunning(); }));
         EXPECT_EQ(textOf(window), caption);
-        EXPECT_EQ(app.timerPeriod(c.id), 0);
+        EXPECT_TRUE(captionStays(app));
         for (HWND button : {app.controls().按钮1, app.controls().按钮2, app.controls().按钮3, app.controls().按钮4, app.controls().按钮5}) {
             EXPECT_TRUE(IsWindowEnabled(button));
         }

@@ -72,8 +72,6 @@ public:
     const FolderCaches& caches() const { return caches_; }
     bool passRunning() const { return running_ != RunningPass::none; }
     std::optional<Side> menuTarget() const { return menuTarget_; }
-    int timerPeriod(TimerId timer) const { return bridge_.timerPeriod(timer); }
-    const CaptionAnimation& compareAnimation() const { return compareAnimation_; }
     const TaskbarProgress& taskbar() const { return taskbar_; }
     const PassProgress& progress() const { return progress_; }
     DropTargets* dropTargets() { return dropTargets_.get(); }
