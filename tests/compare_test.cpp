@@ -23,7 +23,6 @@
 
 namespace {
 
-using Rows = std::vector<std::string>;
 
 class Compare : public ::testing::Test, protected TwoTrees {
 protected:

@@ -24,7 +24,6 @@
 
 namespace {
 
-using Rows = std::vector<std::string>;
 
 int rowOf(ResultList& list, const std::string& text) {
     for (int r = 0; r < list.rowCount(); ++r) {

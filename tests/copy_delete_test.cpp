@@ -29,7 +29,6 @@
 
 namespace {
 
-using Rows = std::vector<std::string>;
 
 std::vector<std::string> entriesOf(const std::string& folder) {
     std::vector<std::string> names;
@@ -56,27 +55,21 @@ class Passes : public ::testing::Test, protected TwoTrees {
 protected:
     Passes() { window.copyPeriod = 100; }
 
-    int row(MemoryList& list, const std::string& path, int checked = 0) {
-        int r = list.appendRow(path);
-        list.setCheckState(r, checked);
-        return r;
-    }
-    Rows results(MemoryList& list) { return columnOf(list, 1); }
 };
 
 TEST_F(Passes, CopyPutsEveryRowInPlaceCheckedOrNot) {
     std::string a = tree.file("L\\a.txt", "alpha");
     std::string b = tree.file("L\\sub\\deep\\b.txt", "beta");
     tree.folder("L\\newdir");
-    row(leftList, left + "newdir\\");
-    row(leftList, a, 0);
-    row(leftList, b, 1);
+    uncheckedRow(leftList, left + "newdir\\");
+    uncheckedRow(leftList, a);
+    checkedRow(leftList, b);
     std::string root = left;
     caches.leftFiles.fill(root);
     root = right;
     caches.rightFiles.fill(root);
     copyLeftToRight(context);
-    EXPECT_EQ(results(leftList), (Rows{"ok", "ok", "ok"}));
+    EXPECT_EQ(resultsOf(leftList), (Rows{"ok", "ok", "ok"}));
     EXPECT_EQ(readFile(right + "a.txt"), "alpha");
     EXPECT_EQ(readFile(right + "sub\\deep\\b.txt"), "beta");
     EXPECT_NE(GetFileAttributesA((right + "newdir").c_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u);
@@ -91,10 +84,10 @@ TEST_F(Passes, CopyPutsEveryRowInPlaceCheckedOrNot) {
 // A copy whose rows read "no" names the first five of them in its closing message, each with
 // why, in row order, and marks that there are more; a keyboard user reads them there.
 TEST_F(Passes, CopyNamesItsFirstFiveFailedRowsWithWhy) {
-    row(leftList, tree.file("L\\ok.txt", "fine"));
-    for (int i = 1; i <= 7; ++i) row(leftList, left + "gone" + std::to_string(i) + ".txt");
+    uncheckedRow(leftList, tree.file("L\\ok.txt", "fine"));
+    for (int i = 1; i <= 7; ++i) uncheckedRow(leftList, left + "gone" + std::to_string(i) + ".txt");
     copyLeftToRight(context);
-    EXPECT_EQ(results(leftList), (Rows{"ok", "no", "no", "no", "no", "no", "no", "no"}));
+    EXPECT_EQ(resultsOf(leftList), (Rows{"ok", "no", "no", "no", "no", "no", "no", "no"}));
     std::string expected = kCopyDone.str() + "\r\n" + ansi("其中7行为 no，鼠标停在该行上可看原因。");
     for (int i = 1; i <= 5; ++i) {
         expected += "\r\n" + left + "gone" + std::to_string(i) + ".txt" + ansi("：比较之后，该条目已不在原处。");
@@ -108,9 +101,9 @@ TEST_F(Passes, CopyReplacesTargetWholeWithSourceTimeAndAttributes) {
     setLastWrite(a, kTime);
     SetFileAttributesA(a.c_str(), FILE_ATTRIBUTE_HIDDEN);
     tree.file("R\\a.txt", "old");
-    row(leftList, a);
+    uncheckedRow(leftList, a);
     copyLeftToRight(context);
-    EXPECT_EQ(results(leftList), Rows{"ok"});
+    EXPECT_EQ(resultsOf(leftList), Rows{"ok"});
     EXPECT_EQ(readFile(right + "a.txt"), "new content");
     EXPECT_EQ(lastWrite(right + "a.txt"), kTime);
     EXPECT_NE(GetFileAttributesA((right + "a.txt").c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
@@ -129,10 +122,10 @@ TEST_F(Passes, CopyTellsTheSourceItselfFromAFileAlike) {
     std::string b = tree.file("L\\b.txt", "content");
     ASSERT_TRUE(CreateHardLinkA((right + "a.txt").c_str(), a.c_str(), nullptr));
     tree.file("R\\b.txt", "content");
-    row(leftList, a);
-    row(leftList, b);
+    uncheckedRow(leftList, a);
+    uncheckedRow(leftList, b);
     copyLeftToRight(context);
-    EXPECT_EQ(results(leftList), (Rows{"no", "ok"}));
+    EXPECT_EQ(resultsOf(leftList), (Rows{"no", "ok"}));
     EXPECT_EQ(readFile(a), "content");
     EXPECT_EQ(fs::identityOf(a), fs::identityOf(right + "a.txt"));  // still one file
     EXPECT_EQ(readFile(right + "b.txt"), "content");
@@ -147,14 +140,14 @@ TEST_F(Passes, CopyRowsThatCannotBeDone) {
     std::string outside = tree.file("elsewhere.txt", "self");
     tree.folder("R\\exists");
     tree.folder("L\\exists");
-    row(leftList, ro);
-    row(leftList, gone);
-    row(leftList, outside);
-    row(leftList, left + "exists\\");
-    int outsideFolder = row(leftList, tree.folder("elsewhere"));
+    uncheckedRow(leftList, ro);
+    uncheckedRow(leftList, gone);
+    uncheckedRow(leftList, outside);
+    uncheckedRow(leftList, left + "exists\\");
+    int outsideFolder = uncheckedRow(leftList, tree.folder("elsewhere"));
     copyLeftToRight(context);
     // A folder row outside the left root has no place in the right tree: it keeps its text.
-    EXPECT_EQ(results(leftList), (Rows{"no", "no", "no", "ok", ""}));
+    EXPECT_EQ(resultsOf(leftList), (Rows{"no", "no", "no", "ok", ""}));
     EXPECT_EQ(readFile(right + "ro.txt"), "kept");
     EXPECT_FALSE(exists(right + "gone"));  // nothing created for a vanished source
     EXPECT_EQ(readFile(outside), "self");
@@ -168,15 +161,15 @@ TEST_F(Passes, ConsecutiveFileRowsLeaveNoTemporaryFiles) {
     Rows expected;
     for (int i = 0; i < 12; ++i) {
         std::string name = "f" + std::to_string(i) + ".txt";
-        row(leftList, tree.file("L\\" + name, "new " + std::to_string(i)));
+        uncheckedRow(leftList, tree.file("L\\" + name, "new " + std::to_string(i)));
         tree.file("R\\" + name, "old");
         if (i % 4 == 1) setReadOnly(right + name, true);
         expected.push_back(i % 4 == 1 ? "no" : "ok");
     }
-    row(leftList, left + "gone.txt");
+    uncheckedRow(leftList, left + "gone.txt");
     expected.push_back("no");
     copyLeftToRight(context);
-    EXPECT_EQ(results(leftList), expected);
+    EXPECT_EQ(resultsOf(leftList), expected);
     for (int i = 0; i < 12; ++i) {
         std::string name = "f" + std::to_string(i) + ".txt";
         EXPECT_EQ(readFile(right + name), i % 4 == 1 ? "old" : "new " + std::to_string(i)) << name;
@@ -197,19 +190,19 @@ TEST_F(Passes, CopiesIntoNestedFoldersLeaveNothingOfTheirOwn) {
     Rows expected;
     for (const Case& c : cases) {
         for (int i = 0; i < c.files; ++i) {
-            row(leftList, tree.file("L\\" + c.folder + "new" + std::to_string(i) + ".txt", "new"));
+            uncheckedRow(leftList, tree.file("L\\" + c.folder + "new" + std::to_string(i) + ".txt", "new"));
             expected.push_back("ok");
         }
         // Rows that fail: their dropped copies leave nothing either.
         for (const char* name : {"locked0.txt", "locked1.txt"}) {
-            row(leftList, tree.file("L\\" + c.folder + name, "new"));
+            uncheckedRow(leftList, tree.file("L\\" + c.folder + name, "new"));
             tree.file("R\\" + c.folder + name, "old");
             setReadOnly(right + c.folder + name, true);
             expected.push_back("no");
         }
     }
     copyLeftToRight(context);
-    EXPECT_EQ(results(leftList), expected);
+    EXPECT_EQ(resultsOf(leftList), expected);
     for (const Case& c : cases) {
         Rows names = entriesOf(right + c.folder), wanted = c.subfolders;
         for (int i = 0; i < c.files; ++i) wanted.push_back("new" + std::to_string(i) + ".txt");
@@ -223,12 +216,12 @@ TEST_F(Passes, CopiesIntoNestedFoldersLeaveNothingOfTheirOwn) {
 }
 
 TEST_F(Passes, FolderRowThatCannotBeMadeKeepsItsText) {
-    int r = row(leftList, tree.folder("L\\sub"));
+    int r = uncheckedRow(leftList, tree.folder("L\\sub"));
     leftList.setCellText(r, 1, "before");
     window.rightRoot = "Q:\\nowhere\\";
     ASSERT_EQ(GetFileAttributesA("Q:\\"), INVALID_FILE_ATTRIBUTES);
     copyLeftToRight(context);
-    EXPECT_EQ(results(leftList), Rows{"before"});
+    EXPECT_EQ(resultsOf(leftList), Rows{"before"});
 }
 
 TEST_F(Passes, CopyWithNoRowsStillCloses) {
@@ -242,11 +235,11 @@ TEST_F(Passes, CopyWithNoRowsStillCloses) {
 
 TEST_F(Passes, CopyRootsInDifferentFormsStillLandInPlace) {
     std::string a = tree.file("L\\a.txt", "a");
-    row(leftList, a);
+    uncheckedRow(leftList, a);
     window.leftRoot = " " + left;
     window.rightRoot = right.substr(0, right.size() - 1) + "  ";
     copyLeftToRight(context);
-    EXPECT_EQ(results(leftList), Rows{"ok"});
+    EXPECT_EQ(resultsOf(leftList), Rows{"ok"});
     EXPECT_EQ(readFile(right + "a.txt"), "a");
 }
 
@@ -330,7 +323,7 @@ TEST_F(Passes, SyncOntoAVolumeStoringTimesAsFatConverges) {
     compareFolders(context);
     ASSERT_EQ(leftList.rowCount(), 1 + int(files.size()));
     copyLeftToRight(context);
-    EXPECT_EQ(results(leftList), Rows(1 + files.size(), "ok"));
+    EXPECT_EQ(resultsOf(leftList), Rows(1 + files.size(), "ok"));
     EXPECT_EQ(lastWrite(right + "sub\\f0.txt"), kTime);  // stored a second early
 
     leftList.deleteAllRows();
@@ -403,17 +396,17 @@ TEST_F(Passes, DeleteRemovesExactlyTheCheckedEntriesThatGo) {
     std::string ro = tree.file("R\\stuck\\inner\\ro.txt");
     setReadOnly(ro, true);
     std::string kept = tree.file("R\\kept.txt");
-    row(rightList, right + "vanished.txt", 1);
-    row(rightList, file, 1);
-    row(rightList, stuck, 1);
-    int keptRow = row(rightList, kept, 0);
+    checkedRow(rightList, right + "vanished.txt");
+    checkedRow(rightList, file);
+    checkedRow(rightList, stuck);
+    int keptRow = uncheckedRow(rightList, kept);
     rightList.setCellText(keptRow, 1, "ok");
-    row(rightList, folder, 1);
-    row(leftList, file, 1);
+    checkedRow(rightList, folder);
+    checkedRow(leftList, file);
 
     deleteCheckedRows(context, Side::right, kDeleteRightDone, DeleteTo::permanently);
     EXPECT_EQ(rightList.names(), (Rows{right + "vanished.txt", stuck, kept}));
-    EXPECT_EQ(results(rightList), (Rows{"no", "no", "ok"}));
+    EXPECT_EQ(resultsOf(rightList), (Rows{"no", "no", "ok"}));
     EXPECT_EQ(rightList.checkState(0), 1);
     EXPECT_EQ(rightList.checkState(2), 0);
     EXPECT_FALSE(exists(file));
@@ -422,7 +415,7 @@ TEST_F(Passes, DeleteRemovesExactlyTheCheckedEntriesThatGo) {
     EXPECT_FALSE(exists(right + "stuck\\loose.txt"));
     EXPECT_TRUE(exists(kept));
     EXPECT_EQ(leftList.names(), Rows{file});  // the other list never changes
-    EXPECT_EQ(results(leftList), Rows{""});
+    EXPECT_EQ(resultsOf(leftList), Rows{""});
     // The two rows that read "no" are counted below the message and named there with their
     // reasons, which the list keeps.
     std::vector<RowState> after = rightList.allRows();
@@ -436,11 +429,11 @@ TEST_F(Passes, DeleteRemovesExactlyTheCheckedEntriesThatGo) {
 
 TEST_F(Passes, DeleteWithNothingCheckedChangesNothing) {
     std::string file = tree.file("L\\f.txt");
-    row(leftList, file, 0);
+    uncheckedRow(leftList, file);
     deleteCheckedRows(context, Side::left, kDeleteLeftDone);
     EXPECT_TRUE(exists(file));
     EXPECT_EQ(leftList.rowCount(), 1);
-    EXPECT_EQ(results(leftList), Rows{""});
+    EXPECT_EQ(resultsOf(leftList), Rows{""});
     MemoryList empty;
     PassContext onEmpty{window, empty, rightList, caches};
     deleteCheckedRows(onEmpty, Side::left, kDeleteLeftDone);
@@ -458,8 +451,8 @@ TEST_F(Passes, DeleteNeverEntersAFolderLink) {
     if (!makeFolderLink(target, holder + "inner") || !makeFolderLink(target, right + "ext")) {
         GTEST_SKIP() << "no folder links here";
     }
-    row(rightList, right + "ext\\", 1);
-    row(rightList, holder, 1);
+    checkedRow(rightList, right + "ext\\");
+    checkedRow(rightList, holder);
     deleteCheckedRows(context, Side::right, kDeleteRightDone);
     EXPECT_EQ(readFile(outside), "keep me");
     EXPECT_FALSE(exists(holder + "a.txt"));
@@ -468,7 +461,7 @@ TEST_F(Passes, DeleteNeverEntersAFolderLink) {
     Rows expected;
     if (!linkGone) expected.push_back("no");
     if (!holderGone) expected.push_back("no");
-    EXPECT_EQ(results(rightList), expected);
+    EXPECT_EQ(resultsOf(rightList), expected);
 }
 
 // A delete acts on an entry only when its name on disk is the row's name byte for byte:
@@ -494,14 +487,14 @@ TEST_F(Passes, DeleteReachesExactlyTheEntryItsRowNames) {
         {right + "Docs\\y.txt", "no"},    // a folder on the way spelled otherwise
         {right + "plain.txt\\", "no"},    // a folder row; a file stands there
     };
-    for (const Case& c : cases) row(rightList, c.row, 1);
+    for (const Case& c : cases) checkedRow(rightList, c.row);
     deleteCheckedRows(context, Side::right, kDeleteRightDone);
     Rows remaining;
     for (const Case& c : cases) {
         if (c.result == "no") remaining.push_back(c.row);
     }
     EXPECT_EQ(rightList.names(), remaining);
-    EXPECT_EQ(results(rightList), Rows(remaining.size(), "no"));
+    EXPECT_EQ(resultsOf(rightList), Rows(remaining.size(), "no"));
     EXPECT_EQ(entriesAt(extendedOf(right)),
               (std::vector<std::wstring>{L"a", L"docs", L"g\u00E2teau.txt", L"plain.txt", L"xt_tcpmss.h"}));
     EXPECT_EQ(readFile(plain), "plain");
@@ -517,9 +510,9 @@ TEST_F(Passes, DeleteUnderARootTypedInAnotherCase) {
     CharUpperA(typed.data());
     ASSERT_NE(typed, right);
     window.rightRoot = typed;
-    row(rightList, typed + "sub\\F.txt", 1);  // below the root the spelling must be the disk's
-    row(rightList, typed + "Sub\\f.txt", 1);
-    row(rightList, typed + "Gone\\", 1);
+    checkedRow(rightList, typed + "sub\\F.txt");  // below the root the spelling must be the disk's
+    checkedRow(rightList, typed + "Sub\\f.txt");
+    checkedRow(rightList, typed + "Gone\\");
     deleteCheckedRows(context, Side::right, kDeleteRightDone);
     EXPECT_EQ(rightList.names(), Rows{typed + "sub\\F.txt"});
     EXPECT_FALSE(exists(file));
@@ -538,8 +531,8 @@ TEST_F(Passes, DeleteEmptiesFoldersByTrueNamesAtAnyDepth) {
     std::string deepFile = big + deep.substr(0, 21 * 14) + "long.txt";  // a row longer than MAX_PATH
     writeFileAt(extendedOf(deepFile));
     ASSERT_GT(deepFile.size(), std::size_t(MAX_PATH));
-    row(rightList, deepFile, 1);
-    row(rightList, big, 1);
+    checkedRow(rightList, deepFile);
+    checkedRow(rightList, big);
     deleteCheckedRows(context, Side::right, kDeleteRightDone);
     EXPECT_EQ(rightList.rowCount(), 0);
     EXPECT_FALSE(existsAt(extendedOf(big)));
@@ -571,7 +564,7 @@ TEST_F(Passes, NamesAPathCannotSpellAreNeverCopiedOrDeletedUnderAnotherPath) {
                                right + "only2\\"}));
 
     copyLeftToRight(context);
-    EXPECT_EQ(results(leftList), Rows{"ok"});
+    EXPECT_EQ(resultsOf(leftList), Rows{"ok"});
     for (int r = 0; r < rightList.rowCount(); ++r) rightList.setCheckState(r, 1);
     deleteCheckedRows(context, Side::right, kDeleteRightDone, DeleteTo::permanently);
     for (int r = 0; r < leftList.rowCount(); ++r) leftList.setCheckState(r, 1);
@@ -606,14 +599,14 @@ TEST_F(Passes, CopyReachesExactTargets) {
     writeFileAt(extendedOf(left + deep + "far.txt"), "far");
     std::string pale = tree.folder(ansi("L\\淺色\\sub"));
     std::string paleFile = tree.file(ansi("L\\淺色\\f.txt"), "pale");
-    row(leftList, left + "a.");
-    row(leftList, a);
-    row(leftList, left + "docs.\\x.txt");
-    row(leftList, left + deep + "far.txt");
-    row(leftList, pale);
-    row(leftList, paleFile);
+    uncheckedRow(leftList, left + "a.");
+    uncheckedRow(leftList, a);
+    uncheckedRow(leftList, left + "docs.\\x.txt");
+    uncheckedRow(leftList, left + deep + "far.txt");
+    uncheckedRow(leftList, pale);
+    uncheckedRow(leftList, paleFile);
     copyLeftToRight(context);
-    EXPECT_EQ(results(leftList), Rows(6, "ok"));
+    EXPECT_EQ(resultsOf(leftList), Rows(6, "ok"));
     EXPECT_EQ(entriesAt(extendedOf(right)),
               (std::vector<std::wstring>{L"a", L"a.", L"docs.", L"folder-of-twenty-one", L"\u6DFA\u8272"}));
     EXPECT_EQ(readFile(right + "a"), "plain");
@@ -634,10 +627,10 @@ TEST_F(Passes, FileStandingWhereAFolderBelongsBlocksItsRows) {
     tree.folder("L\\sub");
     std::string inner = tree.file("L\\sub\\f.txt", "new");
     std::string blocker = tree.file("R\\sub", "a file");
-    row(leftList, left + "sub\\");
-    row(leftList, inner);
+    uncheckedRow(leftList, left + "sub\\");
+    uncheckedRow(leftList, inner);
     copyLeftToRight(context);
-    EXPECT_EQ(results(leftList), (Rows{"", "no"}));
+    EXPECT_EQ(resultsOf(leftList), (Rows{"", "no"}));
     EXPECT_EQ(readFile(blocker), "a file");
 }
 
@@ -727,10 +720,10 @@ TEST_F(Passes, CopyGivesTheRightEntryTheLeftsSpelling) {
     tree.file("R\\report.doc", "old");
     tree.file("R\\docs\\inner\\a.txt", "old a");
     tree.file("R\\docs\\kept.txt", "kept");
-    row(leftList, report);
-    row(leftList, inner);
+    uncheckedRow(leftList, report);
+    uncheckedRow(leftList, inner);
     copyLeftToRight(context);
-    EXPECT_EQ(results(leftList), (Rows{"ok", "ok"}));
+    EXPECT_EQ(resultsOf(leftList), (Rows{"ok", "ok"}));
     EXPECT_EQ(entriesAt(extendedOf(right)), (std::vector<std::wstring>{L"Docs", L"Report.doc"}));
     EXPECT_EQ(entriesAt(extendedOf(right + "Docs")), (std::vector<std::wstring>{L"Inner", L"kept.txt"}));
     EXPECT_EQ(readFile(right + "Report.doc"), "new");
@@ -749,14 +742,14 @@ TEST_F(Passes, CopyLeavesTheCounterpartOfAnotherSpellingAlone) {
     if (unixLeft.empty()) GTEST_SKIP() << "needs a host file system that tells case apart";
     runHostCommand("printf upper > '" + unixLeft + "xt_MARK.h'; printf lower > '" + unixLeft + "xt_mark.h'; printf lower > '" +
                    unixRight + "xt_mark.h'");
-    row(leftList, left + "xt_MARK.h");
+    uncheckedRow(leftList, left + "xt_MARK.h");
     copyLeftToRight(context);
     std::vector<std::wstring> names = entriesAt(extendedOf(right));
     if (names.size() == 2) {  // the system could make the file under its own name
-        EXPECT_EQ(results(leftList), Rows{"ok"});
+        EXPECT_EQ(resultsOf(leftList), Rows{"ok"});
         EXPECT_EQ(names, (std::vector<std::wstring>{L"xt_MARK.h", L"xt_mark.h"}));
     } else {
-        EXPECT_EQ(results(leftList), Rows{"no"});
+        EXPECT_EQ(resultsOf(leftList), Rows{"no"});
         EXPECT_EQ(names, std::vector<std::wstring>{L"xt_mark.h"});
     }
     EXPECT_EQ(readFile(right + "xt_mark.h"), "lower");

@@ -23,7 +23,6 @@
 
 namespace {
 
-using Rows = std::vector<std::string>;
 
 // What the list would be told for one cell: the answer and the colours.
 struct Drawn {

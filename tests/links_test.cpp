@@ -21,7 +21,6 @@
 
 namespace {
 
-using Rows = std::vector<std::string>;
 
 std::string withoutSeparator(const std::string& folder) { return folder.substr(0, folder.size() - 1); }
 
@@ -54,9 +53,6 @@ protected:
     // A host symlink at linkPath to target (a file or a folder, no trailing separator).
     void link(const std::string& target, const std::string& linkPath) {
         ASSERT_EQ(runHostCommand("ln -s '" + unixPathOf(target) + "' '" + unixPathOf(linkPath) + "'"), 0) << linkPath;
-    }
-    static void checkAll(ResultList& list) {
-        for (int r = 0; r < list.rowCount(); ++r) list.setCheckState(r, 1);
     }
     void freshLists() {
         leftList.deleteAllRows();

@@ -21,7 +21,6 @@
 
 namespace {
 
-using Rows = std::vector<std::string>;
 using Names = std::vector<std::wstring>;
 
 void setTimeAt(const std::wstring& extended, std::uint64_t time) {

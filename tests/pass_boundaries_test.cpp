@@ -21,20 +21,10 @@
 // change that makes it pass (run them with --gtest_also_run_disabled_tests).
 namespace {
 
-using Rows = std::vector<std::string>;
 using Names = std::vector<std::wstring>;
 
 class Edges : public ::testing::Test, protected TwoTrees {
 protected:
-    int row(MemoryList& list, const std::string& path, int checked = 1) {
-        int r = list.appendRow(path);
-        list.setCheckState(r, checked);
-        return r;
-    }
-    static Rows results(MemoryList& list) { return columnOf(list, 1); }
-    static void checkAll(MemoryList& list) {
-        for (int r = 0; r < list.rowCount(); ++r) list.setCheckState(r, 1);
-    }
     // Files the host writes itself, for spellings Wine would fold into one.
     void hostWrite(const std::string& folder, const std::string& name, const std::string& content) {
         runHostCommand("printf '" + content + "' > '" + unixPathOf(folder) + name + "'");
@@ -120,10 +110,10 @@ TEST_F(Edges, DeleteKeepsBelowTheRoots) {
     for (const Case& c : cases) {
         std::string kept = tree.file(c.keeps, "keep");
         rightList.deleteAllRows();
-        row(rightList, c.row);
+        checkedRow(rightList, c.row);
         deleteCheckedRows(context, Side::right, kDeleteRightDone);
         EXPECT_TRUE(exists(kept)) << c.row;
-        EXPECT_EQ(results(rightList), Rows{"no"}) << c.row;
+        EXPECT_EQ(resultsOf(rightList), Rows{"no"}) << c.row;
     }
     SetCurrentDirectoryA(saved);
 }
@@ -137,18 +127,18 @@ TEST_F(Edges, CopyRowsWithDotDotStayBelowTheRightRoot) {
     tree.file("L\\sub\\t.txt", "t");
     Rows texts = {deepLeft + "..\\s.txt", deepLeft + "q\\..\\..\\s.txt", deepLeft + "q/../../s.txt",
                   deepLeft + "..\\..\\L\\sub\\t.txt", deepLeft + "..\\..\\L\\sub\\"};
-    for (const std::string& text : texts) row(leftList, text);
+    for (const std::string& text : texts) checkedRow(leftList, text);
     copyLeftToRight(context);
-    EXPECT_EQ(results(leftList), (Rows{"no", "no", "no", "no", ""}));  // a folder row keeps its text
+    EXPECT_EQ(resultsOf(leftList), (Rows{"no", "no", "no", "no", ""}));  // a folder row keeps its text
     EXPECT_EQ(entriesAt(extendedOf(tree.root())), (Names{L"L", L"R", L"a"}));
 }
 
 // A row that cannot be done leaves no folder behind on the right either.
 TEST_F(Edges, CopyRowThatCannotBeDoneMakesNoFolderOnTheWay) {
     tree.file("s.txt", "s");
-    row(leftList, left + "q\\..\\..\\s.txt");
+    checkedRow(leftList, left + "q\\..\\..\\s.txt");
     copyLeftToRight(context);
-    EXPECT_EQ(results(leftList), Rows{"no"});
+    EXPECT_EQ(resultsOf(leftList), Rows{"no"});
     EXPECT_EQ(entriesAt(extendedOf(right)), Names{});
 }
 
@@ -211,10 +201,10 @@ TEST_F(Edges, RowsOfRootsInOtherFormsAreDeleted) {
 TEST_F(Edges, DeleteOfAFileRowNeverRemovesTheFolderNowStandingThere) {
     std::string folder = tree.folder("R\\report");
     std::string inner = tree.file("R\\report\\draft.txt", "keep");
-    row(rightList, right + "report");
+    checkedRow(rightList, right + "report");
     deleteCheckedRows(context, Side::right, kDeleteRightDone);
     EXPECT_TRUE(exists(inner));
-    EXPECT_EQ(results(rightList), Rows{"no"});
+    EXPECT_EQ(resultsOf(rightList), Rows{"no"});
 }
 
 // A row planned as a file whose source is now a folder, and the other way round: the copy
@@ -222,10 +212,10 @@ TEST_F(Edges, DeleteOfAFileRowNeverRemovesTheFolderNowStandingThere) {
 TEST_F(Edges, CopyOfARowWhoseSourceChangedKindMakesNothing) {
     tree.file("L\\was-file\\inner.txt", "now a folder");
     tree.file("L\\was-folder", "now a file");
-    row(leftList, left + "was-file");
-    row(leftList, left + "was-folder\\");
+    checkedRow(leftList, left + "was-file");
+    checkedRow(leftList, left + "was-folder\\");
     copyLeftToRight(context);
-    EXPECT_EQ(results(leftList), (Rows{"no", ""}));  // a folder row keeps its text
+    EXPECT_EQ(resultsOf(leftList), (Rows{"no", ""}));  // a folder row keeps its text
     EXPECT_EQ(entriesAt(extendedOf(right)), Names{});
 }
 
@@ -242,7 +232,7 @@ TEST_F(Edges, CopyBesideBothSpellingsReplacesOnlyItsOwn) {
         hostWrite(left, upperOf(stem) + ".txt", "new");
         hostWrite(right, stem + ".txt", "lower");
         hostWrite(right, upperOf(stem) + ".txt", "upper");
-        row(leftList, left + upperOf(stem) + ".txt");
+        checkedRow(leftList, left + upperOf(stem) + ".txt");
     }
     copyLeftToRight(context);
     for (std::size_t i = 0; i < stems.size(); ++i) {
@@ -267,8 +257,8 @@ TEST_F(Edges, CaseTwinRowsRunTogetherEachStillReplacesItsOwnTarget) {
         std::string name = "t" + std::to_string(i) + ".txt", twin = "T" + std::to_string(i) + ".txt";
         script += "printf new > '" + unixLeft + name + "'; printf twin > '" + unixLeft + twin + "'; printf old > '" +
                   unixRight + name + "'; ";
-        row(leftList, left + name);
-        row(leftList, left + twin);
+        checkedRow(leftList, left + name);
+        checkedRow(leftList, left + twin);
         own.push_back(name);
     }
     runHostCommand(script + "true");
@@ -298,9 +288,9 @@ TEST_F(Edges, CopyNeverTakesAnEntryAnsweringByItsShortName) {
     if (fileAlias.find('~') == std::string::npos || folderAlias.find('~') == std::string::npos) {
         GTEST_SKIP() << "no short names here";
     }
-    row(leftList, tree.file("L\\" + fileAlias, "new"));
-    row(leftList, tree.folder("L\\" + folderAlias));
-    row(leftList, tree.file("L\\" + folderAlias + "\\inner.txt", "new"));
+    checkedRow(leftList, tree.file("L\\" + fileAlias, "new"));
+    checkedRow(leftList, tree.folder("L\\" + folderAlias));
+    checkedRow(leftList, tree.file("L\\" + folderAlias + "\\inner.txt", "new"));
     copyLeftToRight(context);
     EXPECT_EQ(readFile(longFile), "precious");
     EXPECT_EQ(readFile(kept), "kept");
@@ -322,7 +312,7 @@ TEST_F(Edges, CopyIntoAThirdSpellingLeavesBothRightFoldersInPlace) {
     runHostCommand("mkdir '" + unix + "sub' '" + unix + "SUB'; printf lower > '" + unix + "sub/k.txt'; printf upper > '" +
                    unix + "SUB/k.txt'");
     tree.file("L\\Sub\\new.txt", "new");
-    row(leftList, left + "Sub\\new.txt");
+    checkedRow(leftList, left + "Sub\\new.txt");
     copyLeftToRight(context);
     EXPECT_EQ(hostRead(right, "sub/k.txt"), "lower");
     EXPECT_EQ(hostRead(right, "SUB/k.txt"), "upper");
@@ -337,8 +327,8 @@ TEST_F(Edges, DeleteBesideBothSpellingsTakesOnlyItsOwn) {
     std::string unix = unixPathOf(right);
     runHostCommand("printf x > '" + unix + "a.txt'; printf X > '" + unix + "A.txt'; mkdir '" + unix + "dir' '" + unix +
                    "DIR'; printf x > '" + unix + "dir/in.txt'; printf X > '" + unix + "DIR/in.txt'");
-    row(rightList, right + "A.txt");
-    row(rightList, right + "DIR\\");
+    checkedRow(rightList, right + "A.txt");
+    checkedRow(rightList, right + "DIR\\");
     deleteCheckedRows(context, Side::right, kDeleteRightDone);
     EXPECT_EQ(entriesAt(extendedOf(right)), (Names{L"a.txt", L"dir"}));
     EXPECT_EQ(entriesAt(extendedOf(right + "dir")), Names{L"in.txt"});
@@ -353,14 +343,14 @@ TEST_F(Edges, TrailByteNamesWithDotsAndSpacesCopyAndDeleteAsThemselves) {
     writeFileAt(extendedOf(left + ansi("圽\\乗")), "three");
     compareFolders(context);
     copyLeftToRight(context);
-    for (const std::string& result : results(leftList)) EXPECT_EQ(result, "ok");
+    for (const std::string& result : resultsOf(leftList)) EXPECT_EQ(result, "ok");
     EXPECT_EQ(entriesAt(extendedOf(right + ansi("乗."))), entriesAt(extendedOf(left + ansi("乗."))));
 
     leftList.deleteAllRows();
     rightList.deleteAllRows();
     compareFolders(context);
     EXPECT_EQ(leftList.rowCount(), 0);
-    for (const std::string& text : {right + ansi("乗.\\圽."), right + ansi("乗.\\"), right + ansi("圽\\乗")}) row(rightList, text);
+    for (const std::string& text : {right + ansi("乗.\\圽."), right + ansi("乗.\\"), right + ansi("圽\\乗")}) checkedRow(rightList, text);
     deleteCheckedRows(context, Side::right, kDeleteRightDone);
     EXPECT_EQ(rightList.rowCount(), 0);
     EXPECT_EQ(entriesAt(extendedOf(right)), (Names{L"\u573D"}));  // emptied, the folder stays
@@ -373,11 +363,11 @@ TEST_F(Edges, CopyIntoADottedFolderNeverRenamesThePlainOne) {
         std::string plain = tree.file(std::string("R\\") + name + "\\keep.txt", "keep");
         writeFileAt(extendedOf(left + name + ".\\x.txt"), "x");
         leftList.deleteAllRows();
-        row(leftList, left + name + ".\\x.txt");
+        checkedRow(leftList, left + name + ".\\x.txt");
         copyLeftToRight(context);
         EXPECT_EQ(readFile(plain), "keep") << name;
         EXPECT_TRUE(existsAt(extendedOf(right + name + ".\\x.txt"))) << name;
-        EXPECT_EQ(results(leftList), Rows{"ok"}) << name;
+        EXPECT_EQ(resultsOf(leftList), Rows{"ok"}) << name;
     }
 }
 
@@ -388,11 +378,11 @@ TEST_F(Edges, LongestNamesCopyAndDelete) {
     writeFileAt(extendedOf(left + folder + "\\" + name), "long");
     compareFolders(context);
     copyLeftToRight(context);
-    EXPECT_EQ(results(leftList), (Rows{"ok", "ok"}));
+    EXPECT_EQ(resultsOf(leftList), (Rows{"ok", "ok"}));
     EXPECT_TRUE(existsAt(extendedOf(right + folder + "\\" + name)));
     EXPECT_EQ(entriesAt(extendedOf(right + folder)), Names{std::wstring(255, L'n')});
-    row(rightList, right + folder + "\\" + name);
-    row(rightList, right + folder + "\\");
+    checkedRow(rightList, right + folder + "\\" + name);
+    checkedRow(rightList, right + folder + "\\");
     deleteCheckedRows(context, Side::right, kDeleteRightDone);
     EXPECT_EQ(rightList.rowCount(), 0);
     EXPECT_EQ(entriesAt(extendedOf(right)), Names{});
@@ -406,13 +396,13 @@ TEST_F(Edges, CopyOntoATargetOpenElsewhere) {
     for (DWORD share : {DWORD(0), DWORD(FILE_SHARE_READ), DWORD(FILE_SHARE_READ | FILE_SHARE_DELETE)}) {
         writeFile(target, "old");
         leftList.deleteAllRows();
-        row(leftList, source);
+        checkedRow(leftList, source);
         HANDLE held = CreateFileA(target.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr);
         ASSERT_NE(held, INVALID_HANDLE_VALUE);
         copyLeftToRight(context);
         CloseHandle(held);
         std::string now = readFile(target);
-        EXPECT_EQ(now, results(leftList) == Rows{"ok"} ? "new content" : "old") << "share " << share;
+        EXPECT_EQ(now, resultsOf(leftList) == Rows{"ok"} ? "new content" : "old") << "share " << share;
         EXPECT_EQ(entriesAt(extendedOf(right)), Names{L"held.txt"}) << "share " << share;
     }
 }
@@ -441,7 +431,7 @@ TEST_F(Edges, RightRootChangedDuringTheCopyToInsideTheLeftRootIsRefused) {
     shifting.leftRoot = left;
     shifting.rightRoot = right;
     shifting.later = tree.folder("L\\nested");
-    for (int i = 0; i < 40; ++i) row(leftList, tree.file("L\\f" + std::to_string(i) + ".txt", "x"), 0);
+    for (int i = 0; i < 40; ++i) uncheckedRow(leftList, tree.file("L\\f" + std::to_string(i) + ".txt", "x"));
     PassContext shiftingContext{shifting, leftList, rightList, caches};
     copyLeftToRight(shiftingContext);
     EXPECT_EQ(entriesAt(extendedOf(left + "nested")), Names{});
@@ -472,7 +462,7 @@ TEST_F(Edges, CopyRefusesRootsOverlappingThroughLinks) {
         window.messages.clear();
         window.leftRoot = c.leftRoot;
         window.rightRoot = c.rightRoot;
-        row(leftList, c.leftRoot + (c.leftRoot.back() == '\\' ? "" : "\\") + "f.txt");
+        checkedRow(leftList, c.leftRoot + (c.leftRoot.back() == '\\' ? "" : "\\") + "f.txt");
         copyLeftToRight(context);
         EXPECT_EQ(window.messages, Rows{kRootsOverlap}) << c.leftRoot << " | " << c.rightRoot;
         EXPECT_EQ(entriesAt(extendedOf(inner)), Names{L"f.txt"}) << c.leftRoot << " | " << c.rightRoot;
@@ -484,14 +474,14 @@ TEST_F(Edges, TrailingDotRowsNeverReachThePlainName) {
     std::string plain = tree.file("R\\a", "plain");
     tree.file("R\\b", "plain b");
     writeFileAt(extendedOf(left + "b."), "dotted");
-    row(rightList, right + "a.");
-    row(rightList, right + "a ");
+    checkedRow(rightList, right + "a.");
+    checkedRow(rightList, right + "a ");
     deleteCheckedRows(context, Side::right, kDeleteRightDone);
-    EXPECT_EQ(results(rightList), (Rows{"no", "no"}));
+    EXPECT_EQ(resultsOf(rightList), (Rows{"no", "no"}));
     EXPECT_EQ(readFile(plain), "plain");
-    row(leftList, left + "b.");
+    checkedRow(leftList, left + "b.");
     copyLeftToRight(context);
-    EXPECT_EQ(results(leftList), Rows{"ok"});
+    EXPECT_EQ(resultsOf(leftList), Rows{"ok"});
     EXPECT_EQ(readFile(right + "b"), "plain b");
     EXPECT_EQ(entriesAt(extendedOf(right)), (Names{L"a", L"b", L"b."}));
 }
@@ -517,10 +507,10 @@ TEST_F(Edges, CopyNeverReplacesAFolderOrWritesIntoAFile) {
     std::string b = tree.file("L\\f\\b.txt", "new");
     std::string inFolder = tree.file("R\\a.txt\\keep.txt", "keep");
     std::string blocker = tree.file("R\\f", "a file");
-    row(leftList, a);
-    row(leftList, b);
+    checkedRow(leftList, a);
+    checkedRow(leftList, b);
     copyLeftToRight(context);
-    EXPECT_EQ(results(leftList), (Rows{"no", "no"}));
+    EXPECT_EQ(resultsOf(leftList), (Rows{"no", "no"}));
     EXPECT_EQ(readFile(inFolder), "keep");
     EXPECT_EQ(readFile(blocker), "a file");
     EXPECT_EQ(entriesAt(extendedOf(right)), (Names{L"a.txt", L"f"}));
@@ -534,10 +524,10 @@ TEST_F(Edges, DeleteOfAFolderHoldingAReadOnlyFileReadsNo) {
     std::string ro = tree.file("R\\big\\d1\\d2\\ro.txt", "ro");
     setReadOnly(ro, true);
     tree.file("R\\big\\d1\\other.txt");
-    row(rightList, big);
+    checkedRow(rightList, big);
     deleteCheckedRows(context, Side::right, kDeleteRightDone, DeleteTo::permanently);
     EXPECT_EQ(rightList.names(), Rows{big});
-    EXPECT_EQ(results(rightList), Rows{"no"});
+    EXPECT_EQ(resultsOf(rightList), Rows{"no"});
     EXPECT_TRUE(exists(ro));
     EXPECT_EQ(entriesAt(extendedOf(big)), Names{L"d1"});
     setReadOnly(ro, false);

@@ -22,7 +22,6 @@
 
 namespace {
 
-using Rows = std::vector<std::string>;
 
 std::string withoutSeparator(const std::string& folder) { return folder.substr(0, folder.size() - 1); }
 
@@ -111,9 +110,6 @@ void onEachOtherVolume(const std::function<void(const std::string& what, const s
 
 class RecycleBin : public ::testing::Test, protected TwoTrees {
 protected:
-    void checkAll(MemoryList& list) {
-        for (int r = 0; r < list.rowCount(); ++r) list.setCheckState(r, 1);
-    }
     std::string lastMessage() const { return window.messages.empty() ? std::string() : window.messages.back(); }
 };
 

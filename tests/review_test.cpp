@@ -19,7 +19,6 @@
 
 namespace {
 
-using Rows = std::vector<std::string>;
 
 std::string withoutSeparator(const std::string& folder) { return folder.substr(0, folder.size() - 1); }
 
@@ -30,9 +29,6 @@ bool isLinkHere(const std::string& path) {
 
 class Review : public ::testing::Test, protected TwoTrees {
 protected:
-    void checkAll(MemoryList& list) {
-        for (int r = 0; r < list.rowCount(); ++r) list.setCheckState(r, 1);
-    }
 };
 
 // A tree on a volume the desktop's trash is not on (a memory file system here; a stick or a

@@ -22,7 +22,6 @@
 
 namespace {
 
-using Rows = std::vector<std::string>;
 using Names = std::vector<std::wstring>;
 
 std::string withoutSeparator(const std::string& folder) { return folder.substr(0, folder.size() - 1); }
@@ -60,9 +59,6 @@ protected:
     bool canLink() {
         TempTree probe;
         return makeFolderLink(withoutSeparator(probe.folder("t")), probe.path("l"));
-    }
-    void checkAll(MemoryList& list) {
-        for (int r = 0; r < list.rowCount(); ++r) list.setCheckState(r, 1);
     }
     void freshLists() {
         leftList.deleteAllRows();

@@ -29,7 +29,6 @@
 
 namespace {
 
-using Rows = std::vector<std::string>;
 // The system's code page here is 936, whichever the process runs in.
 constexpr BYTE kSystemCharset = GB2312_CHARSET;
 
