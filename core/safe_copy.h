@@ -67,8 +67,6 @@ std::optional<TemporaryCopy> copyToTemporary(const fs::NativePath& source, const
 // touched: the commit then fails. why (when given) tells the reason of a failure.
 bool commitTemporary(TemporaryCopy& copy, const std::string& target, bool replace = true, std::string* why = nullptr);
 
-// Why a commit without replace failed when an entry had come to the target's name.
-
 // Sets a copy's times on its open file: SetFileTime, or in tests one standing in for a volume
 // that stores times its own way. Returns the one it replaces.
 using TimeSetter = BOOL(WINAPI*)(HANDLE file, const FILETIME* created, const FILETIME* accessed,
