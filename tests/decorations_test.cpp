@@ -85,6 +85,47 @@ TEST_F(Colours, OneSidedFolderIsBlueOnWhiteAndOtherCellsBlack) {
     EXPECT_EQ(untouched.text, 0x123456u);
 }
 
+// What the screen shows of a cell's text: how many pixels are blue, how many near black.
+struct Ink {
+    int blue = 0;
+    int dark = 0;
+};
+
+Ink inkOnScreen(HWND list, int row, int column) {
+    RECT cell{};
+    cell.top = column;
+    cell.left = LVIR_LABEL;
+    SendMessageA(list, column == 0 ? LVM_GETITEMRECT : LVM_GETSUBITEMRECT, row, reinterpret_cast<LPARAM>(&cell));
+    MapWindowPoints(list, nullptr, reinterpret_cast<POINT*>(&cell), 2);
+    Ink ink;
+    HDC screen = GetDC(nullptr);
+    for (int y = cell.top; y < cell.bottom; ++y) {
+        for (int x = cell.left; x < cell.right; ++x) {
+            COLORREF pixel = GetPixel(screen, x, y);
+            int red = GetRValue(pixel), green = GetGValue(pixel), blue = GetBValue(pixel);
+            if (blue > 160 && red < 100 && green < 100) ++ink.blue;
+            else if (red < 100 && green < 100 && blue < 100) ++ink.dark;
+        }
+    }
+    ReleaseDC(nullptr, screen);
+    return ink;
+}
+
+// The user sees the one-sided folder's name in blue and the file's in black.
+TEST_F(Colours, TheScreenShowsTheFolderBlueAndTheFileBlack) {
+    MainWindow& app = gui.app();
+    HWND list = app.controls().超级列表框1;
+    gui.compare();
+    ASSERT_EQ(app.leftList().cellText(1, 0), left + "b.txt");
+    SetWindowPos(app.controls().窗口, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    pumpFor(app, 300);
+    Ink folder = inkOnScreen(list, 0, 0), file = inkOnScreen(list, 1, 0);
+    EXPECT_GT(folder.blue, 0);
+    EXPECT_GT(folder.blue, folder.dark);  // a focus frame may add a few dark pixels
+    EXPECT_GT(file.dark, 0);
+    EXPECT_EQ(file.blue, 0);
+}
+
 TEST_F(Colours, ColoursFollowTheirRows) {
     MainWindow& app = gui.app();
     HWND list = app.controls().超级列表框1;
