@@ -17,8 +17,7 @@ namespace {
 
 const std::vector<std::string> kNoFiles;
 
-constexpr Colour kOneSidedText = 0xFF0000;  // blue
-constexpr Colour kOneSidedBack = 0xFFFFFF;  // white
+constexpr CellColour kOneSided{0xFF0000, 0xFFFFFF};  // blue on white
 
 struct SideState {
     Side side;
@@ -185,12 +184,9 @@ void appendOneSided(PassContext& context, const SideState& from, const SideState
         if (to.foldedSet.contains(from.foldedFolders[i])) continue;
         const std::string& folder = from.scan.folders[i];
         if (unreadable.holds(folder)) continue;
-        rows.push_back({folder, SeenEntry{true, true, 0, 0, from.scan.folderIndexes[i]}});
+        rows.push_back({folder, SeenEntry{true, true, 0, 0, from.scan.folderIndexes[i]}, {kOneSided, std::nullopt}});
     }
-    if (rows.empty()) return;
-    int first = context.list(from.side).appendListed(rows);
-    if (first < 0) return;
-    context.window.setCellColours(from.side, first, int(rows.size()), 0, kOneSidedText, kOneSidedBack);
+    if (!rows.empty()) context.list(from.side).appendListed(rows);
 }
 
 void appendFiles(PassContext& context, const SideState& from, const SideState& to, std::vector<ListedRow>& rows,

@@ -103,7 +103,7 @@ SideFiles describeFiles(const std::vector<std::string>& paths, const std::vector
 }
 
 ListedRow listedRow(const SideFiles& side, const FileEntry& entry) {
-    return {side.pathOf(entry), SeenEntry{true, false, entry.size, entry.lastWrite, entry.index}};
+    return {side.pathOf(entry), SeenEntry{true, false, entry.size, entry.lastWrite, entry.index}, {}};
 }
 
 bool sameTimeOnFat(std::int64_t a, std::int64_t b) { return (a > b ? a - b : b - a) <= 1; }

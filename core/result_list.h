@@ -2,6 +2,7 @@
 // The rows of one result list, as the passes see them. The window carries these out on its
 // own controls; tests and benchmarks use the in-memory list.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,10 +27,21 @@ struct RowState {
     std::string reason;
 };
 
-// A new row and what the comparison saw of its entry.
+using Colour = std::uint32_t;  // 0x00BBGGRR
+
+// A cell's text and back colours, where they are not the list's own.
+struct CellColour {
+    Colour text = 0;
+    Colour back = 0;
+    bool operator==(const CellColour&) const = default;
+};
+
+// A new row, what the comparison saw of its entry and its cells' colours (none: the list's
+// own), which stay with the row wherever it moves.
 struct ListedRow {
     std::string text;
     SeenEntry seen;
+    std::optional<CellColour> colour[2];  // by column
 };
 
 // A result for column 1 of one row.
@@ -50,7 +62,8 @@ public:
     // Appends the rows in order; returns the number of the first one (the row count before
     // the call). Lists that can add many rows at once more cheaply override it.
     virtual int appendRows(const std::vector<std::string>& texts);
-    // The same with what the comparison saw of each entry; lists that keep it override this.
+    // The same with what the comparison saw of each entry and its cells' colours; lists that
+    // keep them override this.
     virtual int appendListed(const std::vector<ListedRow>& rows);
     // Empty for a row that does not exist.
     virtual std::string cellText(int row, int column) = 0;

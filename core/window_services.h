@@ -1,14 +1,11 @@
 #pragma once
 // What the passes need of the window beyond its two lists. Each call is complete when it
 // returns, whichever thread makes it.
-#include <cstdint>
 #include <string>
 
 #include "result_list.h"
 
 enum class PassTimer { compare, copy };  // 时钟1 and 时钟2
-
-using Colour = std::uint32_t;  // 0x00BBGGRR
 
 class WindowServices {
 public:
@@ -23,10 +20,4 @@ public:
     virtual void setCaption(const std::string& text) = 0;
     // The closing message of a pass; returns once the user has closed it.
     virtual void showMessage(const std::string& text) = 0;
-    virtual void setCellColour(Side list, int row, int column, Colour text, Colour back) = 0;
-    // The same for the cells of count rows from firstRow on; a window can register them all
-    // and redraw once.
-    virtual void setCellColours(Side list, int firstRow, int count, int column, Colour text, Colour back) {
-        for (int row = firstRow; row < firstRow + count; ++row) setCellColour(list, row, column, text, back);
-    }
 };

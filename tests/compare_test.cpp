@@ -64,8 +64,8 @@ protected:
     }
     std::string message() { return window.messages.empty() ? "<none>" : window.messages.back(); }
     bool blue(Side side, int row) {
-        auto it = window.colours.find({side, row, 0});
-        return it != window.colours.end() && it->second.text == 0xFF0000 && it->second.back == 0xFFFFFF;
+        MemoryList& list = side == Side::left ? leftList : rightList;
+        return list.cellColour(row, 0) == CellColour{0xFF0000, 0xFFFFFF} && !list.cellColour(row, 1);
     }
 };
 

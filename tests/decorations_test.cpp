@@ -84,6 +84,47 @@ TEST_F(Colours, OneSidedFolderIsBlueOnWhiteAndOtherCellsBlack) {
     EXPECT_EQ(untouched.text, 0x123456u);
 }
 
+// What the screen shows of a cell's text: how many pixels are blue, how many near black.
+struct Ink {
+    int blue = 0;
+    int dark = 0;
+};
+
+Ink inkOnScreen(HWND list, int row, int column) {
+    RECT cell{};
+    cell.top = column;
+    cell.left = LVIR_LABEL;
+    SendMessageA(list, column == 0 ? LVM_GETITEMRECT : LVM_GETSUBITEMRECT, row, reinterpret_cast<LPARAM>(&cell));
+    MapWindowPoints(list, nullptr, reinterpret_cast<POINT*>(&cell), 2);
+    Ink ink;
+    HDC screen = GetDC(nullptr);
+    for (int y = cell.top; y < cell.bottom; ++y) {
+        for (int x = cell.left; x < cell.right; ++x) {
+            COLORREF pixel = GetPixel(screen, x, y);
+            int red = GetRValue(pixel), green = GetGValue(pixel), blue = GetBValue(pixel);
+            if (blue > 160 && red < 100 && green < 100) ++ink.blue;
+            else if (red < 100 && green < 100 && blue < 100) ++ink.dark;
+        }
+    }
+    ReleaseDC(nullptr, screen);
+    return ink;
+}
+
+// The user sees the one-sided folder's name in blue and the file's in black.
+TEST_F(Colours, TheScreenShowsTheFolderBlueAndTheFileBlack) {
+    MainWindow& app = gui.app();
+    HWND list = app.controls().超级列表框1;
+    gui.compare();
+    ASSERT_EQ(app.leftList().cellText(1, 0), left + "b.txt");
+    SetWindowPos(app.controls().窗口, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    pumpFor(app, 300);
+    Ink folder = inkOnScreen(list, 0, 0), file = inkOnScreen(list, 1, 0);
+    EXPECT_GT(folder.blue, 0);
+    EXPECT_GT(folder.blue, folder.dark);  // a focus frame may add a few dark pixels
+    EXPECT_GT(file.dark, 0);
+    EXPECT_EQ(file.blue, 0);
+}
+
 TEST_F(Colours, ColoursFollowTheirRows) {
     MainWindow& app = gui.app();
     HWND list = app.controls().超级列表框1;
@@ -99,27 +140,29 @@ TEST_F(Colours, ColoursFollowTheirRows) {
 
     // Deleting a row moves the later rows' colours up with them.
     app.leftList().deleteAllRows();
-    app.leftList().appendRows({"a", "b", "c"});
-    app.bridge().setCellColour(Side::left, 2, 0, 0x0000FF, 0xFFFFFF);
+    app.leftList().appendListed({{"a"}, {"b"}, {"c", {}, {CellColour{0x0000FF, 0xFFFFFF}, std::nullopt}}});
     app.leftList().deleteRow(0);
     EXPECT_EQ(customDraw(app, list, CDDS_ITEMPREPAINT | CDDS_SUBITEM, 1, 0).text, 0x0000FFu);
     EXPECT_EQ(customDraw(app, list, CDDS_ITEMPREPAINT | CDDS_SUBITEM, 2, 0).text, 0u);
 }
 
-TEST_F(Colours, ACellKeepsOneColour) {
+// A cell listed in the list's own colours keeps none, yet the list's drawing is answered from
+// then on; each column keeps the colour it was listed with.
+TEST_F(Colours, TheListsOwnColoursAreNoColour) {
     MainWindow& app = gui.app();
     HWND list = app.controls().超级列表框2;
-    app.rightList().appendRows({"x", "y"});
-    app.bridge().setCellColour(Side::right, 1, 0, 0x00FF00, 0x000000);
-    app.bridge().setCellColour(Side::right, 1, 0, 0x0000FF, 0xFFFFFF);
-    ASSERT_EQ(app.rightList().colouredCellCount(), 1u);
-    EXPECT_EQ(app.rightList().cellColour(1, 0)->textColour, 0x0000FFu);
-    COLORREF ownText = COLORREF(SendMessageA(list, LVM_GETTEXTCOLOR, 0, 0));
-    COLORREF ownBack = COLORREF(SendMessageA(list, LVM_GETBKCOLOR, 0, 0));
-    app.bridge().setCellColour(Side::right, 1, 0, ownText, ownBack);
-    EXPECT_EQ(app.rightList().colouredCellCount(), 0u);
-    HWND other = app.controls().超级列表框1;
-    app.bridge().setCellColour(Side::left, 0, 0, ownText, ownBack);  // nothing stored, but answered
+    CellColour own{Colour(SendMessageA(list, LVM_GETTEXTCOLOR, 0, 0)), Colour(SendMessageA(list, LVM_GETBKCOLOR, 0, 0))};
+    CellColour green{0x00FF00, 0x000000}, red{0x0000FF, 0xFFFFFF};
+    app.rightList().appendListed({{"x", {}, {own, green}}, {"y", {}, {red, own}}});
+    EXPECT_EQ(app.rightList().colouredCellCount(), 2u);
+    EXPECT_EQ(app.rightList().cellColour(0, 1), green);
+    EXPECT_EQ(app.rightList().cellColour(1, 0), red);
+    Drawn greenCell = customDraw(app, list, CDDS_ITEMPREPAINT | CDDS_SUBITEM, 0, 1);
+    EXPECT_EQ(greenCell.text, green.text);
+    EXPECT_EQ(greenCell.back, green.back);
+    EXPECT_EQ(customDraw(app, list, CDDS_ITEMPREPAINT | CDDS_SUBITEM, 0, 0).text, 0u);
+    EXPECT_FALSE(app.leftList().coloursAnswered());
+    app.leftList().appendListed({{"z", {}, {own, own}}});  // nothing stored, but answered
     EXPECT_TRUE(app.leftList().coloursAnswered());
     EXPECT_EQ(app.leftList().colouredCellCount(), 0u);
 }
@@ -128,8 +171,12 @@ TEST_F(Colours, ACellKeepsOneColour) {
 TEST_F(Colours, BulkRemovalMovesKeptColoursUp) {
     MainWindow& app = gui.app();
     HWND list = app.controls().超级列表框2;
-    app.rightList().appendRows({"r0", "r1", "r2", "r3", "r4", "r5"});
-    for (int row : {1, 2, 4, 5}) app.bridge().setCellColour(Side::right, row, 0, 0x0000FF + row, 0xFFFFFF);
+    std::vector<ListedRow> listed;
+    for (int row = 0; row < 6; ++row) {
+        listed.push_back({"r" + std::to_string(row)});
+        if (row != 0 && row != 3) listed.back().colour[0] = CellColour{Colour(0x0000FF + row), 0xFFFFFF};
+    }
+    app.rightList().appendListed(listed);
     app.rightList().setCheckState(1, 1);
     app.rightList().setResults({{1, "ok"}, {5, "no"}, {9, "nowhere"}});
     std::vector<RowState> rows = app.rightList().allRows();

@@ -2,7 +2,6 @@
 
 #include <commctrl.h>
 
-#include "ui_thread.h"
 #include "window_list.h"
 
 namespace {
@@ -41,8 +40,8 @@ LRESULT ColourHook::answerCustomDraw(HWND window, UINT message, WPARAM wParam, L
                 return CDRF_NOTIFYSUBITEMDRAW;
             case CDDS_ITEMPREPAINT | CDDS_SUBITEM:
                 if (auto colour = list->cellColour(int(draw->nmcd.dwItemSpec), draw->iSubItem)) {
-                    draw->clrText = colour->textColour;
-                    draw->clrTextBk = colour->backColour;
+                    draw->clrText = colour->text;
+                    draw->clrTextBk = colour->back;
                 } else {
                     draw->clrText = 0;
                     draw->clrTextBk = COLORREF(SendMessageA(control, LVM_GETBKCOLOR, 0, 0));
@@ -53,28 +52,6 @@ LRESULT ColourHook::answerCustomDraw(HWND window, UINT message, WPARAM wParam, L
         }
     }
     return CallWindowProcA(previousWindowProc_, window, message, wParam, lParam);
-}
-
-void ColourHook::colourCells(HWND window, HWND list, int firstRow, int count, int column, COLORREF textColour,
-                             COLORREF backColour) {
-    // The hook, the list's own colours and the rows belong to the window thread.
-    runOnWindowThread(window, [&] {
-        install(window);
-        WindowList* rows = listOf(list);
-        if (!rows) return;
-        COLORREF listText = COLORREF(SendMessageA(list, LVM_GETTEXTCOLOR, 0, 0));
-        COLORREF listBack = COLORREF(SendMessageA(list, LVM_GETBKCOLOR, 0, 0));
-        bool own = textColour == listText && backColour == listBack;
-        rows->setCellColours(firstRow, count, column,
-                             own ? std::nullopt : std::optional<CellColour>(CellColour{textColour, backColour}));
-        // Hidden and shown again, so that the list is drawn anew with its colours.
-        ShowWindow(list, SW_HIDE);
-        ShowWindow(list, SW_SHOW);
-    });
-}
-
-void ColourHook::colourCell(HWND window, HWND list, int row, int column, COLORREF textColour, COLORREF backColour) {
-    colourCells(window, list, row, 1, column, textColour, backColour);
 }
 
 LRESULT CALLBACK colourWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

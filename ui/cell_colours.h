@@ -12,16 +12,12 @@ public:
     ColourHook(const ColourHook&) = delete;
     ColourHook& operator=(const ColourHook&) = delete;
 
-    // Sets the cell's colours on its row (the list's own colours take them away) and redraws
-    // the list. The first call replaces window's procedure by colourWindowProc.
-    void colourCell(HWND window, HWND list, int row, int column, COLORREF textColour, COLORREF backColour);
-    // The same for the cells of count rows from firstRow on, with one redraw.
-    void colourCells(HWND window, HWND list, int firstRow, int count, int column, COLORREF textColour,
-                     COLORREF backColour);
+    // On the window thread: window's procedure replaced by colourWindowProc, once; the lists
+    // call it when their first coloured row arrives.
+    void install(HWND window);
 
 private:
     friend LRESULT CALLBACK colourWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    void install(HWND window);
     WindowList* listOf(HWND control) const;
     LRESULT answerCustomDraw(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -89,10 +89,10 @@ LRESULT MainWindow::onNotify(HWND window, UINT message, WPARAM wParam, LPARAM lP
 MainWindow* MainWindow::of(HWND window) { return reinterpret_cast<MainWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA)); }
 
 MainWindow::MainWindow()
-    : leftList_(controls_, Side::left, rowTips_),
-      rightList_(controls_, Side::right, rowTips_),
+    : leftList_(controls_, Side::left, rowTips_, colourHook_),
+      rightList_(controls_, Side::right, rowTips_, colourHook_),
       colourHook_(leftList_, rightList_),
-      bridge_(controls_, colourHook_, closing_.get_token()) {}
+      bridge_(controls_, closing_.get_token()) {}
 MainWindow::~MainWindow() = default;
 
 LRESULT CALLBACK MainWindow::procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -131,7 +131,7 @@ private:
     std::stop_source closing_;  // the one stop signal: a running pass stops at its next safe point
     FolderCaches caches_;
     RowTips rowTips_;  // why a row reads "no", when the pointer rests on it
-    WindowList leftList_;
+    WindowList leftList_;  // each draws its colours through colourHook_, made next
     WindowList rightList_;
     ColourHook colourHook_;
     WindowBridge bridge_;

@@ -1,6 +1,5 @@
 #include "window_bridge.h"
 
-#include "cell_colours.h"
 #include "control_ids.h"
 #include "ui_thread.h"
 
@@ -63,12 +62,4 @@ void WindowBridge::showMessage(const std::string& text) {
         if (closing_.stop_requested()) return;
         MessageBoxA(controls_.窗口, text.c_str(), kMessageTitle.c_str(), MB_OK | MB_TASKMODAL);
     });
-}
-
-void WindowBridge::setCellColour(Side list, int row, int column, Colour text, Colour back) {
-    colours_.colourCell(controls_.窗口, controls_.side(list).list, row, column, text, back);
-}
-
-void WindowBridge::setCellColours(Side list, int firstRow, int count, int column, Colour text, Colour back) {
-    colours_.colourCells(controls_.窗口, controls_.side(list).list, firstRow, count, column, text, back);
 }

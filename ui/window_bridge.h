@@ -10,21 +10,17 @@
 #include "user_texts.h"
 #include "window_services.h"
 
-class ColourHook;
-
 class WindowBridge : public WindowServices {
 public:
     // closing: once stopped, no message box opens any more.
-    WindowBridge(const Controls& controls, ColourHook& colours, std::stop_token closing)
-        : controls_(controls), colours_(colours), closing_(std::move(closing)) {}
+    WindowBridge(const Controls& controls, std::stop_token closing)
+        : controls_(controls), closing_(std::move(closing)) {}
 
     std::string rootText(Side side) override;
     void setCountLabel(Side side, const std::string& text) override;
     void setTimerPeriod(PassTimer timer, int milliseconds) override;
     void setCaption(const std::string& text) override;
     void showMessage(const std::string& text) override;
-    void setCellColour(Side list, int row, int column, Colour text, Colour back) override;
-    void setCellColours(Side list, int firstRow, int count, int column, Colour text, Colour back) override;
 
     // Root texts as a worker reads them: taken from the edit boxes when a pass starts and
     // kept current by each edit of a box, so that a worker reads them without waiting for
@@ -37,7 +33,6 @@ public:
 
 private:
     const Controls& controls_;
-    ColourHook& colours_;
     std::stop_token closing_;
     int timerPeriod_[3] = {0, 0, 0};  // by TimerId
     SlimLock rootGuard_;  // read by the copy pass for every row

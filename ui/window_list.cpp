@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "cell_colours.h"
 #include "row_tips.h"
 #include "ui_thread.h"
 
@@ -66,9 +67,32 @@ int WindowList::appendListed(const std::vector<ListedRow>& rows) {
         first = int(rows_.size());
         rows_.reserve(rows_.size() + rows.size());
         for (const ListedRow& row : rows) rows_.push_back({{row.text, {}, 0, row.seen, {}}, {}});
+        bool coloured = takeColours(list, rows, std::size_t(first));
         showCount(list, rows_.size());
+        if (coloured) {
+            // Hidden and shown again, so that the list is drawn anew with its colours.
+            ShowWindow(list, SW_HIDE);
+            ShowWindow(list, SW_SHOW);
+        }
     });
     return first;
+}
+
+bool WindowList::takeColours(HWND list, const std::vector<ListedRow>& listed, std::size_t first) {
+    bool any = std::any_of(listed.begin(), listed.end(), [](const ListedRow& row) {
+        return row.colour[0].has_value() || row.colour[1].has_value();
+    });
+    if (!any) return false;
+    colours_.install(controls_.窗口);
+    coloursAnswered_ = true;
+    CellColour own{Colour(SendMessageA(list, LVM_GETTEXTCOLOR, 0, 0)), Colour(SendMessageA(list, LVM_GETBKCOLOR, 0, 0))};
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        for (int column = 0; column < 2; ++column) {
+            const std::optional<CellColour>& colour = listed[i].colour[column];
+            if (colour && *colour != own) rows_[first + i].colour[column] = colour;
+        }
+    }
+    return true;
 }
 
 std::string WindowList::cellText(int row, int column) {
@@ -184,14 +208,6 @@ void WindowList::answerDisplayInfo(NMLVDISPINFOA& info) {
 std::string WindowList::failureReason(int row) const {
     if (row < 0 || row >= int(rows_.size()) || rows_[row].result != "no") return {};
     return rows_[row].reason;
-}
-
-void WindowList::setCellColours(int firstRow, int count, int column, std::optional<CellColour> colour) {
-    coloursAnswered_ = true;
-    if (column < 0 || column > 1) return;  // the list has two columns
-    for (int row = std::max(firstRow, 0); row < firstRow + count && row < int(rows_.size()); ++row) {
-        rows_[row].colour[column] = colour;
-    }
 }
 
 std::optional<CellColour> WindowList::cellColour(int row, int column) const {

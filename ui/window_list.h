@@ -12,18 +12,15 @@
 #include "controls.h"
 #include "result_list.h"
 
+class ColourHook;
 class RowTips;
-
-// A cell's colours, where they are not the list's own.
-struct CellColour {
-    COLORREF textColour;
-    COLORREF backColour;
-};
 
 class WindowList : public ResultList {
 public:
-    // The controls are read when used: the list works once the window has made them.
-    WindowList(const Controls& controls, Side side, RowTips& tips) : controls_(controls), side_(side), tips_(tips) {}
+    // The controls are read when used: the list works once the window has made them. The
+    // hook draws the rows' colours once a coloured row is listed.
+    WindowList(const Controls& controls, Side side, RowTips& tips, ColourHook& colours)
+        : controls_(controls), side_(side), tips_(tips), colours_(colours) {}
 
     int rowCount() override;
     int appendRow(const std::string& text) override;
@@ -46,10 +43,8 @@ public:
     // On the window thread: why the row reads "no"; empty for a row that reads otherwise,
     // or that does not exist.
     std::string failureReason(int row) const;
-    // On the window thread: the cells of count rows from firstRow on in column take the colour
-    // (none: the list's own). From the first call on, the list's drawing is answered.
-    void setCellColours(int firstRow, int count, int column, std::optional<CellColour> colour);
-    // On the window thread: a cell's colours where they are not the list's own.
+    // On the window thread: a cell's colours where they are not the list's own. From the first
+    // coloured row listed on, the list's drawing is answered.
     std::optional<CellColour> cellColour(int row, int column) const;
     bool coloursAnswered() const { return coloursAnswered_; }
     std::size_t colouredCellCount() const;
@@ -64,6 +59,9 @@ private:
     template <typename Work>
     void onWindowThread(Work&& work);
     void toggleCheck(HWND list, int row);
+    // The listed rows' colours taken onto the rows from first on; the list's own colours are
+    // no colour. Returns whether any cell has a colour to draw.
+    bool takeColours(HWND list, const std::vector<ListedRow>& listed, std::size_t first);
 
     // A row with its cells' colours, which move with it.
     struct ListRow : RowState {
@@ -73,6 +71,7 @@ private:
     const Controls& controls_;
     Side side_;
     RowTips& tips_;  // hidden when the rows under it change
+    ColourHook& colours_;
     std::vector<ListRow> rows_;  // touched on the window thread only
     bool coloursAnswered_ = false;
 };

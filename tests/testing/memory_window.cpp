@@ -7,7 +7,7 @@ int MemoryList::rowCount() {
 
 int MemoryList::appendRow(const std::string& text) {
     std::lock_guard lock(mutex_);
-    rows_.push_back({text, {}, 0, {}, {}});
+    rows_.push_back({{text, {}, 0, {}, {}}, {}});
     return int(rows_.size()) - 1;
 }
 
@@ -15,14 +15,15 @@ int MemoryList::appendRows(const std::vector<std::string>& texts) {
     std::lock_guard lock(mutex_);
     int first = int(rows_.size());
     rows_.reserve(rows_.size() + texts.size());
-    for (const std::string& text : texts) rows_.push_back({text, {}, 0, {}, {}});
+    for (const std::string& text : texts) rows_.push_back({{text, {}, 0, {}, {}}, {}});
     return first;
 }
 
 int MemoryList::appendListed(const std::vector<ListedRow>& rows) {
     std::lock_guard lock(mutex_);
     int first = int(rows_.size());
-    for (const ListedRow& row : rows) rows_.push_back({row.text, {}, 0, row.seen, {}});
+    rows_.reserve(rows_.size() + rows.size());
+    for (const ListedRow& row : rows) rows_.push_back({{row.text, {}, 0, row.seen, {}}, {row.colour[0], row.colour[1]}});
     return first;
 }
 
@@ -75,7 +76,7 @@ void MemoryList::deleteAllRows() {
 
 std::vector<RowState> MemoryList::allRows() {
     std::lock_guard lock(mutex_);
-    return rows_;
+    return {rows_.begin(), rows_.end()};
 }
 
 std::vector<std::string> MemoryList::names() {
@@ -83,6 +84,12 @@ std::vector<std::string> MemoryList::names() {
     std::vector<std::string> result;
     for (const RowState& row : rows_) result.push_back(row.text);
     return result;
+}
+
+std::optional<CellColour> MemoryList::cellColour(int row, int column) {
+    std::lock_guard lock(mutex_);
+    if (!exists(row) || column < 0 || column > 1) return std::nullopt;
+    return rows_[row].colour[column];
 }
 
 std::string MemoryWindow::rootText(Side side) { return side == Side::left ? leftRoot : rightRoot; }
@@ -98,7 +105,3 @@ void MemoryWindow::setTimerPeriod(PassTimer timer, int milliseconds) {
 void MemoryWindow::setCaption(const std::string& text) { caption = text; }
 
 void MemoryWindow::showMessage(const std::string& text) { messages.push_back(text); }
-
-void MemoryWindow::setCellColour(Side list, int row, int column, Colour text, Colour back) {
-    colours[{list, row, column}] = {text, back};
-}

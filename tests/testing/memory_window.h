@@ -1,10 +1,9 @@
 #pragma once
 // An in-memory stand-in for the window: lists, labels, timers and messages kept as data, so
 // the passes can run without a display (tests and benchmarks).
-#include <map>
 #include <mutex>
+#include <optional>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "result_list.h"
@@ -28,32 +27,32 @@ public:
 
     // Column 0 of every row, top to bottom.
     std::vector<std::string> names();
+    // The cell's colours as listed; none for the list's own, or a cell that does not exist.
+    std::optional<CellColour> cellColour(int row, int column);
 
 private:
     bool exists(int row) const { return row >= 0 && row < int(rows_.size()); }
 
+    // A row with its cells' colours, which move with it.
+    struct Row : RowState {
+        std::optional<CellColour> colour[2];  // by column
+    };
+
     SlimLock mutex_;
-    std::vector<RowState> rows_;
+    std::vector<Row> rows_;
 };
 
 class MemoryWindow : public WindowServices {
 public:
-    struct CellColour {
-        Colour text;
-        Colour back;
-    };
-
     std::string rootText(Side side) override;
     void setCountLabel(Side side, const std::string& text) override;
     void setTimerPeriod(PassTimer timer, int milliseconds) override;
     void setCaption(const std::string& text) override;
     void showMessage(const std::string& text) override;
-    void setCellColour(Side list, int row, int column, Colour text, Colour back) override;
 
     std::string leftRoot, rightRoot;
     std::string leftLabel, rightLabel;
     int comparePeriod = 0, copyPeriod = 0;
     std::string caption;
     std::vector<std::string> messages;
-    std::map<std::tuple<Side, int, int>, CellColour> colours;
 };
