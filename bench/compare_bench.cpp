@@ -56,8 +56,7 @@ int main(int argc, char** argv) {
         rightList.deleteAllRows();
         start = nowSeconds();
         compareFolders(context);
-        std::printf("second=%.3f s rows=%d/%d\n", nowSeconds() - start,
-                    leftList.rowCount(), rightList.rowCount());
+        std::printf("second=%.3f s rows=%d/%d\n", nowSeconds() - start, leftList.rowCount(), rightList.rowCount());
     }
     return 0;
 }

@@ -32,8 +32,10 @@ void listTree(const std::wstring& root, std::vector<std::wstring>& files, std::v
         do {
             std::wstring name = data.cFileName;
             if (name == L"." || name == L"..") continue;
-            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) folders.push_back(base + name + L"\\");
-            else files.push_back(base + name);
+            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                folders.push_back(base + name + L"\\");
+            else
+                files.push_back(base + name);
         } while (FindNextFileW(find.get(), &data));
     }
 }

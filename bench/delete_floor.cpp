@@ -23,8 +23,8 @@ int main(int argc, char** argv) {
     std::size_t files = 0, failed = 0;
     for (std::size_t i = 0; i < folders.size(); ++i) {
         WIN32_FIND_DATAW data;
-        FindHandle find(FindFirstFileExW((folders[i] + L"\\*").c_str(), FindExInfoBasic, &data,
-                                         FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH));
+        FindHandle find(FindFirstFileExW((folders[i] + L"\\*").c_str(), FindExInfoBasic, &data, FindExSearchNameMatch,
+                                         nullptr, FIND_FIRST_EX_LARGE_FETCH));
         if (!find) continue;
         do {
             const wchar_t* n = data.cFileName;
@@ -41,7 +41,8 @@ int main(int argc, char** argv) {
             }
         } while (FindNextFileW(find.get(), &data));
     }
-    for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder) failed += !RemoveDirectoryW(folder->c_str());
+    for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder)
+        failed += !RemoveDirectoryW(folder->c_str());
     double took = nowSeconds() - start;
     std::printf("floor=%.3f s files=%zu folders=%zu failed=%zu\n", took, files, folders.size(), failed);
     return failed ? 1 : 0;

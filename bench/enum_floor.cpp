@@ -45,16 +45,15 @@ void listTree(const std::wstring& root, Tree& tree) {
             const wchar_t* n = data.cFileName;
             if (n[0] == L'.' && (n[1] == 0 || (n[1] == L'.' && n[2] == 0))) continue;
             BOOL usedDefault = FALSE;
-            int bytes = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, n, -1, name, sizeof name, nullptr,
-                                            &usedDefault);
+            int bytes =
+                WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, n, -1, name, sizeof name, nullptr, &usedDefault);
             if (bytes <= 0 || usedDefault) {
                 ++tree.unconvertible;
                 continue;
             }
-            tree.entries.push_back({std::string(name, bytes - 1), index,
-                                    (std::uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow,
-                                    (std::uint64_t(data.ftLastWriteTime.dwHighDateTime) << 32) |
-                                        data.ftLastWriteTime.dwLowDateTime});
+            tree.entries.push_back(
+                {std::string(name, bytes - 1), index, (std::uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow,
+                 (std::uint64_t(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime});
             if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
                 !(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
                 queue.push_back(folder + L"\\" + n);

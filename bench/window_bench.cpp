@@ -64,8 +64,8 @@ int main(int argc, char** argv) {
         end = boxes.texts().size() > shown ? secondsOf(boxes.lastShownAt()) : nowSeconds();
         int ok = 0;
         for (int row = 0; row < app->leftList().rowCount(); ++row) ok += app->leftList().cellText(row, 1) == "ok";
-        std::printf("copy=%.3f s rows=%d ok=%d slowest-answer=%.0f ms at=%.2f s\n", end - start, app->leftList().rowCount(),
-                    ok, prober.slowestMs(), prober.slowestAt() - start);
+        std::printf("copy=%.3f s rows=%d ok=%d slowest-answer=%.0f ms at=%.2f s\n", end - start,
+                    app->leftList().rowCount(), ok, prober.slowestMs(), prober.slowestAt() - start);
         std::fflush(stdout);
     }
     prober.finish();

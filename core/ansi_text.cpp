@@ -87,4 +87,3 @@ std::string trimSpaces(std::string_view text) {
     }
     return std::string(text.substr(begin, end - begin));
 }
-

@@ -18,4 +18,3 @@ bool endsWithBackslash(std::string_view text);
 // Leading and trailing ASCII spaces and ideographic spaces (U+3000: A1 A1 in GBK, E3 80 80 in
 // UTF-8) removed; tabs and line breaks stay.
 std::string trimSpaces(std::string_view text);
-

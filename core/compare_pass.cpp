@@ -23,7 +23,7 @@ struct SideState {
     Side side;
     PassRoot root;
     PathCache* cache;
-    TreeScan scan;  // facts index for index with the cache's files; the tree's folders now
+    TreeScan scan;                      // facts index for index with the cache's files; the tree's folders now
     std::unique_ptr<FreshFacts> fresh;  // when the cached files are described afresh
     std::unique_ptr<FolderWalk> walk;
     bool filling = false;  // the cache is filled by this pass
@@ -214,7 +214,9 @@ bool canBeMade(const std::string& root) {
 // A right root that names no folder is listed as if empty; a copy would make it, so a
 // mistyped root must not pass unnoticed.
 std::string rightRootLine(const PassRoot& root) {
-    return root.usable ? std::string() : std::string("\r\n") + (canBeMade(root.text) ? kRightFolderMissing : kRightFolderUnmakeable).str();
+    return root.usable
+               ? std::string()
+               : std::string("\r\n") + (canBeMade(root.text) ? kRightFolderMissing : kRightFolderUnmakeable).str();
 }
 
 std::string closingMessage(PassContext& context, const SideState& left, const SideState& right,
@@ -242,9 +244,7 @@ void refuseOverlap(PassContext& context) {
 
 }  // namespace
 
-std::string leftOutLine(std::size_t count) {
-    return fillIn(kLeftOut, {std::to_string(count)});
-}
+std::string leftOutLine(std::size_t count) { return fillIn(kLeftOut, {std::to_string(count)}); }
 
 std::string unreadableLine(std::size_t count) { return fillIn(kUnreadableFolders, {std::to_string(count)}); }
 

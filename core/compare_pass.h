@@ -16,4 +16,3 @@ std::string leftOutLine(std::size_t count);
 // the other tree were not entered.
 std::string unreadableLine(std::size_t count);
 std::string linksIntoOtherLine(std::size_t count);
-

@@ -54,9 +54,8 @@ class CopyRows {
 public:
     CopyRows(std::stop_token stop, SharedFolders shared)
         : folders_(std::move(shared)),
-          workers_(kCopiesInFlight, stop, [this](const CopyRowJob& job, std::stop_token passStop) {
-              return copy(job, passStop);
-          }) {}
+          workers_(kCopiesInFlight, stop,
+                   [this](const CopyRowJob& job, std::stop_token passStop) { return copy(job, passStop); }) {}
 
     // Whether every worker started; the pass runs only then.
     bool started() const { return workers_.started(); }
@@ -108,7 +107,7 @@ private:
         HANDLE parent = heldFolder(folderPart(withoutTrailingBackslash(folderPart(job.target))));
         TemporaryPlace place = stagingOf(folderPart(job.target));
         std::optional<TemporaryCopy> copy = copyToTemporary(job.nativeSource, job.target, stop, known, folder, &why,
-                                                             parent, place.folder ? &place : nullptr);
+                                                            parent, place.folder ? &place : nullptr);
         if (!copy) return CopyRowOutcome::failed;
         std::lock_guard turn(locks_.of(job.target));
         return commit(job, *copy, why) ? CopyRowOutcome::ok : CopyRowOutcome::failed;
@@ -144,7 +143,8 @@ private:
             placed = commitTemporary(copy, job.target, true, &why);
         } else if (onDisk->empty() || leftHoldsSpelling(job.source, *onDisk)) {
             placed = commitTemporary(copy, job.target, false, &why) && fs::nameOnDisk(job.nativeTarget) == name;
-            if (!placed) why = fillIn(kReasonSpellingHeld, {folderPart(job.target) + (onDisk->empty() ? name : *onDisk)});
+            if (!placed)
+                why = fillIn(kReasonSpellingHeld, {folderPart(job.target) + (onDisk->empty() ? name : *onDisk)});
         } else {
             std::string other = folderPart(job.target) + *onDisk;
             placed = commitTemporary(copy, other, true, &why);
@@ -209,8 +209,8 @@ private:
         if (job.leftRoot != checkedLeft_ || job.rightRoot != checkedRight_) {
             checkedLeft_ = job.leftRoot;
             checkedRight_ = job.rightRoot;
-            overlapping_ = !rootsApart(context_.caches, passRootOf(job.leftRoot), passRootOf(job.rightRoot),
-                                       context_.stop);
+            overlapping_ =
+                !rootsApart(context_.caches, passRootOf(job.leftRoot), passRootOf(job.rightRoot), context_.stop);
             leftScope_ = RootScope(job.leftRoot);
             rightScope_ = RootScope(job.rightRoot);
         }
@@ -269,7 +269,7 @@ void copyLeftToRight(PassContext& context) {
         }
         pass.run();
         failedRows = pass.failedRows();
-    }  // copies still under way finish or stop, and unused ones are removed
+    }                                     // copies still under way finish or stop, and unused ones are removed
     if (context.stopRequested()) return;  // the window is closing: it shows nothing more
     finishPass(context, withFailedRows(kCopyDone, failedRows), true);
 }

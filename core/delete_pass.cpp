@@ -164,7 +164,8 @@ bool holdsShared(fs::HeldFolder& folder, const SharedFolders& shared, const std:
     if (!listed) return true;
     for (const auto& [name, facts] : *listed) {
         if (stop.stop_requested()) return true;
-        if (!(facts.attributes & FILE_ATTRIBUTE_DIRECTORY) || (facts.attributes & FILE_ATTRIBUTE_REPARSE_POINT)) continue;
+        if (!(facts.attributes & FILE_ATTRIBUTE_DIRECTORY) || (facts.attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+            continue;
         std::optional<fs::HeldFolder> sub = folder.openSub(name);
         if (!sub || holdsShared(*sub, shared, stop)) return true;
     }
@@ -176,10 +177,10 @@ bool holdsShared(fs::HeldFolder& folder, const SharedFolders& shared, const std:
 struct DeleteRowPlan {
     enum Kind { no, ok, recycle, covered } kind = no;
     std::string reason;
-    std::wstring cover;       // of a covered row: the folder it went with
-    fs::NativePath recycled;  // of a recycled row: its path, looked at once the shell is done
+    std::wstring cover;            // of a covered row: the folder it went with
+    fs::NativePath recycled;       // of a recycled row: its path, looked at once the shell is done
     std::size_t handed = kWalked;  // of a recycled row: its place in the shell's batch
-    bool forGood = false;     // of an ok row: gone off the disk where the Recycle Bin was asked for
+    bool forGood = false;          // of an ok row: gone off the disk where the Recycle Bin was asked for
 };
 
 DeleteRowPlan refused(std::string reason) { return {DeleteRowPlan::no, std::move(reason), {}, {}}; }

@@ -18,4 +18,3 @@ enum class DeleteTo { recycleBin, permanently };
 // never followed. Rows below a folder that went in the same pass read "ok".
 void deleteCheckedRows(PassContext& context, Side side, const std::string& closingMessage,
                        DeleteTo to = DeleteTo::recycleBin);
-

@@ -86,9 +86,7 @@ struct TimeRule {
     }
 };
 
-bool sameFacts(const FileEntry& a, const FileEntry& b, TimeRule times) {
-    return a.size == b.size && times.same(a, b);
-}
+bool sameFacts(const FileEntry& a, const FileEntry& b, TimeRule times) { return a.size == b.size && times.same(a, b); }
 
 }  // namespace
 
@@ -142,7 +140,8 @@ MatchOutcome matchFiles(SideFiles& left, SideFiles& right, const std::atomic<int
         if (progress) {
             std::uint64_t bytes = 0;
             for (std::uint32_t i : leftWanted) bytes += std::uint64_t(std::max<std::int64_t>(left.entries[i].size, 0));
-            for (std::uint32_t r : rightWanted) bytes += std::uint64_t(std::max<std::int64_t>(right.entries[r].size, 0));
+            for (std::uint32_t r : rightWanted)
+                bytes += std::uint64_t(std::max<std::int64_t>(right.entries[r].size, 0));
             progress->begin(bytes);
         }
         // The right side from its end: while one side opens its many small files the other

@@ -16,11 +16,11 @@
 // One cached file of a side, described by what matching compares. The path itself stays
 // in the cache; the entry only points at it.
 struct FileEntry {
-    std::uint32_t pathIndex;   // into the side's cached paths
+    std::uint32_t pathIndex;  // into the side's cached paths
     std::int64_t size;
-    std::int64_t modified;     // last-write time in whole seconds
-    std::uint64_t lastWrite;   // the same to the tick, as a row remembers it
-    std::uint64_t index;       // the file system's number for the file
+    std::int64_t modified;    // last-write time in whole seconds
+    std::uint64_t lastWrite;  // the same to the tick, as a row remembers it
+    std::uint64_t index;      // the file system's number for the file
 };
 
 // A side's entries by key (the path below the root): the first entry of each key, and from each
@@ -33,8 +33,8 @@ struct KeyIndex {
 
 struct SideFiles {
     const std::vector<std::string>* paths = nullptr;
-    std::size_t rootLength = 0;      // every path starts with the side's root text
-    bool twoSecondTimes = false;     // the root's volume keeps times to two seconds (FAT family)
+    std::size_t rootLength = 0;   // every path starts with the side's root text
+    bool twoSecondTimes = false;  // the root's volume keeps times to two seconds (FAT family)
     // How that volume stores a time between even seconds: up to the next one, as Windows does
     // (a copy is never older than its original), or down, as a copy's read-back showed.
     bool storesDown = false;

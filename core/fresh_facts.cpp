@@ -19,7 +19,9 @@ fs::FileFacts goneFacts() {
 FreshFacts::FreshFacts(const std::vector<std::string>& paths) : paths_(paths), facts_(paths.size(), goneFacts()) {}
 
 FileVisitor FreshFacts::visitor() {
-    return [this](const std::string& folder, const std::string& name, const fs::FileFacts& facts) { met(folder, name, facts); };
+    return [this](const std::string& folder, const std::string& name, const fs::FileFacts& facts) {
+        met(folder, name, facts);
+    };
 }
 
 void FreshFacts::met(const std::string& folder, const std::string& name, const fs::FileFacts& facts) {
@@ -37,4 +39,3 @@ void FreshFacts::met(const std::string& folder, const std::string& name, const f
     facts_[it->second] = facts;
     next_ = it->second + 1;
 }
-

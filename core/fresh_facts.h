@@ -32,4 +32,3 @@ private:
     std::unordered_map<std::string_view, std::uint32_t> indexOf_;
     std::string key_;
 };
-

@@ -46,8 +46,7 @@ inline void stepI(std::uint32_t& a, std::uint32_t b, std::uint32_t c, std::uint3
 }
 
 inline std::uint32_t readLittleEndian(const unsigned char* p) {
-    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
-           (std::uint32_t(p[3]) << 24);
+    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
 }
 
 void compressAndClear(Md5Context& context) {

@@ -90,6 +90,6 @@ private:
     SlimCondition jobWaiting_, resultKnown_;
     std::vector<std::unique_ptr<Slot>> slots_;
     std::size_t next_ = 0;
-    bool closing_ = false;  // the threads' own end, once the owner has what it needs
+    bool closing_ = false;         // the threads' own end, once the owner has what it needs
     std::vector<Thread> threads_;  // last: joined before the rest goes
 };

@@ -73,7 +73,8 @@ bool below(const std::wstring& path, const std::wstring& root) {
 }  // namespace
 
 RootScope::RootScope(std::string_view root)
-    : root_(root.empty() ? std::nullopt : comparable(root)), extended_(root.empty() ? std::nullopt : fs::extendedPath(root)) {}
+    : root_(root.empty() ? std::nullopt : comparable(root)),
+      extended_(root.empty() ? std::nullopt : fs::extendedPath(root)) {}
 
 std::optional<std::vector<std::wstring>> RootScope::componentsBelow(const fs::NativePath& path) const {
     if (!root_ || !path) return std::nullopt;
@@ -161,4 +162,3 @@ bool rootsApart(FolderCaches& caches, const PassRoot& left, const PassRoot& righ
 }
 
 std::string fileCountLabel(std::size_t count) { return fillIn(kFileCount, {std::to_string(count)}); }
-

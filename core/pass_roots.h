@@ -38,8 +38,7 @@ bool rootsOverlap(const PassRoot& a, const PassRoot& b);
 // drive letter, a share or any spelling): their texts and identities first, then, unless the
 // same two folders were walked apart before, a walk of both trees' folders. Roots found apart
 // are remembered in caches.
-bool rootsApart(FolderCaches& caches, const PassRoot& left, const PassRoot& right,
-                std::stop_token stop = {});
+bool rootsApart(FolderCaches& caches, const PassRoot& left, const PassRoot& right, std::stop_token stop = {});
 // Remembers two roots a comparison has walked and found apart, and once it has entered their
 // links, the folders both reach.
 void rememberRootsApart(FolderCaches& caches, const PassRoot& left, const PassRoot& right);

@@ -34,7 +34,7 @@ struct FolderCaches {
     PathCache leftFiles;
     PathCache rightFiles;
     std::optional<RootsApart> rootsApart;  // written by the passes, one at a time
-    std::atomic<int> md5Mode{0};  // 1 on, 0 off; written by the window thread only
+    std::atomic<int> md5Mode{0};           // 1 on, 0 off; written by the window thread only
 
     void clear() {
         leftFiles.clear();

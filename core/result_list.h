@@ -11,7 +11,7 @@ enum class Side { left, right };
 // What the comparison saw of a row's entry, kept with the row and never shown: a delete acts
 // only while the entry at the row's path is still that entry.
 struct SeenEntry {
-    bool known = false;           // rows not made by a comparison carry nothing
+    bool known = false;  // rows not made by a comparison carry nothing
     bool folder = false;
     std::int64_t size = 0;        // of a file
     std::uint64_t lastWrite = 0;  // of a file, in FILETIME ticks

@@ -14,8 +14,9 @@ struct LocalFreeDeleter {
 
 std::string systemReason(DWORD error) {
     char* raw = nullptr;
-    DWORD length = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                  nullptr, error, 0, reinterpret_cast<char*>(&raw), 0, nullptr);
+    DWORD length =
+        FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, error, 0, reinterpret_cast<char*>(&raw), 0, nullptr);
     std::unique_ptr<char, LocalFreeDeleter> owned(raw);
     std::string text = length && raw ? std::string(raw, length) : std::string();
     // One line in a tooltip: the system's texts end with a line break, some hold several.

@@ -39,7 +39,6 @@ std::string failedRowsLine(std::size_t count);
 // of them with their reasons, one a line, and "……" when there are more.
 std::string withFailedRows(const std::string& message, const FailedRows& failed);
 
-
 // The line below a delete's closing message when count entries of a delete into the Recycle
 // Bin went off the disk instead (no bin on their volume, a name the shell cannot take, a bin
 // that cannot be made); empty for 0.

@@ -34,8 +34,9 @@ FileHandle createTemporaryBeside(const std::string& target, HANDLE folder, std::
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string suffix = temporaryCopyName(GetCurrentProcessId(), counter++);
         name = (place && place->folder ? place->path : folderPart(target)) + suffix;
-        FileHandle file = folder ? fs::createNewFileIn(folder, fs::toWide(suffix).value_or(std::wstring()), GENERIC_WRITE | DELETE)
-                                 : fs::createNewFileExactly(name, GENERIC_WRITE | DELETE);
+        FileHandle file =
+            folder ? fs::createNewFileIn(folder, fs::toWide(suffix).value_or(std::wstring()), GENERIC_WRITE | DELETE)
+                   : fs::createNewFileExactly(name, GENERIC_WRITE | DELETE);
         if (file) return file;
         DWORD error = GetLastError();
         if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
@@ -54,9 +55,7 @@ bool copyContent(HANDLE from, HANDLE to, std::stop_token stop) {
     }
 }
 
-FILETIME fileTimeOf(const LARGE_INTEGER& time) {
-    return {DWORD(time.LowPart), DWORD(time.HighPart)};
-}
+FILETIME fileTimeOf(const LARGE_INTEGER& time) { return {DWORD(time.LowPart), DWORD(time.HighPart)}; }
 
 bool sameTime(const FILETIME& a, const FILETIME& b) {
     return a.dwLowDateTime == b.dwLowDateTime && a.dwHighDateTime == b.dwHighDateTime;
@@ -117,7 +116,6 @@ std::string replaceRefusal(const fs::NativePath& source, const fs::NativePath& t
     return refusal;
 }
 
-
 void dropTemporary(TemporaryCopy& copy) {
     if (copy.file) {
         // Through its own handle: its name may lead elsewhere by now.
@@ -166,8 +164,12 @@ std::optional<TemporaryCopy> copyToTemporary(const fs::NativePath& source, const
         return std::nullopt;
     }
 
-    TemporaryCopy copy{{}, {}, fileTimeOf(info.LastWriteTime), fileTimeOf(info.LastAccessTime),
-                       info.FileAttributes & kKeptAttributes, targetFolder};
+    TemporaryCopy copy{{},
+                       {},
+                       fileTimeOf(info.LastWriteTime),
+                       fileTimeOf(info.LastAccessTime),
+                       info.FileAttributes & kKeptAttributes,
+                       targetFolder};
     copy.file = createTemporaryBeside(target, targetFolder, copy.path, place);
     if (place && place->folder) {
         // Made in the copy's own folder, which lies in the target's.
@@ -201,7 +203,7 @@ bool commitTemporary(TemporaryCopy& copy, const std::string& target, bool replac
         return false;
     }
     // Without replace the rename itself refuses any entry standing there.
-    DWORD attributes = !replace ? INVALID_FILE_ATTRIBUTES
+    DWORD attributes = !replace      ? INVALID_FILE_ATTRIBUTES
                        : copy.folder ? fs::attributesIn(copy.folder, *name)
                                      : fs::attributesOf(target);
     std::string refusal = attributeRefusal(attributes);

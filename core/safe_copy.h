@@ -56,10 +56,9 @@ std::string replaceRefusal(const fs::NativePath& source, const fs::NativePath& t
 // temporary file is left then, and why (when given) tells the reason. With place the copy is
 // made there instead of in the target's folder.
 std::optional<TemporaryCopy> copyToTemporary(const fs::NativePath& source, const std::string& target,
-                                             std::stop_token stop = {},
-                                             TargetKnown known = TargetKnown::maybe, HANDLE targetFolder = nullptr,
-                                             std::string* why = nullptr, HANDLE targetParent = nullptr,
-                                             const TemporaryPlace* place = nullptr);
+                                             std::stop_token stop = {}, TargetKnown known = TargetKnown::maybe,
+                                             HANDLE targetFolder = nullptr, std::string* why = nullptr,
+                                             HANDLE targetParent = nullptr, const TemporaryPlace* place = nullptr);
 
 // The second half: the temporary copy renamed over the target, which then carries the
 // source's last-write time even where the rename changed it. On failure the temporary file

@@ -40,8 +40,8 @@ struct FolderWalk::State {
     FileVisitor onFile;
     std::stop_token stop;
     bool rootListed = false;
-    std::vector<std::size_t> parents;  // of each folder: its folder's place, kAtRoot at the root
-    std::vector<Link> links;           // noted by the first step, entered by the second
+    std::vector<std::size_t> parents;       // of each folder: its folder's place, kAtRoot at the root
+    std::vector<Link> links;                // noted by the first step, entered by the second
     std::unordered_set<ULONGLONG> indexes;  // of every folder walked, the root's too
     // Identities of the root and the folders, read only where a link asks for them.
     std::vector<std::optional<std::optional<fs::FileIdentity>>> identities;
@@ -165,9 +165,12 @@ void FolderWalk::enterLinks(const FolderWalk* other) {
 
 bool FolderWalk::hasLinks() const { return !state_->links.empty(); }
 
-bool FolderWalk::holdsFolder(ULONGLONG index, const std::string& path) const { return folderHeld(index, path).has_value(); }
+bool FolderWalk::holdsFolder(ULONGLONG index, const std::string& path) const {
+    return folderHeld(index, path).has_value();
+}
 
-std::optional<std::pair<fs::FileIdentity, std::string>> FolderWalk::folderHeld(ULONGLONG index, const std::string& path) const {
+std::optional<std::pair<fs::FileIdentity, std::string>> FolderWalk::folderHeld(ULONGLONG index,
+                                                                               const std::string& path) const {
     const State& s = *state_;
     if (index == 0 || !s.indexes.contains(index)) return std::nullopt;
     // The number alone may be another volume's: the folder itself must be the same.
@@ -207,4 +210,3 @@ TreeScan scanTree(std::string& root, std::stop_token stop) {
     walkTree(root, scan, collectInto(scan), stop);
     return scan;
 }
-

@@ -28,9 +28,9 @@ struct SharedFolder {
 
 // What one walk of a tree found.
 struct TreeScan {
-    std::vector<std::string> files;    // the root's own files, then each folder's in folder order
+    std::vector<std::string> files;        // the root's own files, then each folder's in folder order
     std::vector<fs::FileFacts> facts;      // what the enumeration said of each file, index for index
-    std::vector<std::string> folders;  // every folder below the root, breadth first, ending "\"
+    std::vector<std::string> folders;      // every folder below the root, breadth first, ending "\"
     std::vector<ULONGLONG> folderIndexes;  // the file system's number of each, index for index
     ULONGLONG rootIndex = 0;
     std::vector<std::string> unreadable;  // folders (the root too) whose entries could not be listed

@@ -75,7 +75,8 @@ inline const UserText kLeftOut{"另有%1项的名称含有Windows不允许的字
 inline const UserText kRightFolderMissing{"右边目录不存在，同步时将新建。"};
 inline const UserText kRightFolderUnmakeable{"右边目录不存在，也无法新建。"};
 inline const UserText kUnreadableFolders{"%1个文件夹无法读取，其中的内容未作比较。"};
-inline const UserText kLinksIntoOther{"%1个文件夹链接通向另一边也能到达的文件夹，链接之后未作比较；该文件夹中的内容不会被删除或覆盖。"};
+inline const UserText kLinksIntoOther{
+    "%1个文件夹链接通向另一边也能到达的文件夹，链接之后未作比较；该文件夹中的内容不会被删除或覆盖。"};
 inline const UserText kRootsOverlap{"左右两边的目录不能相同，也不能一个在另一个里面！"};
 inline const UserText kCopyDone{"同步右复制完成！"};
 inline const UserText kDeleteLeftDone{"删除左边完成！"};
@@ -107,7 +108,8 @@ inline const UserText kReasonDeleteOutsideRoot{"该行不在所在一侧的根�
 inline const UserText kReasonWayChanged{"路径上的文件夹已不是比较时的文件夹，或是一个链接，不删除。"};
 inline const UserText kReasonLinkStays{"链接无法单独删除；链接指向的内容未动。"};
 inline const UserText kReasonFileLinkStays{"这是一个指向别处文件的链接，系统无法只删除链接本身；它指向的文件未动。"};
-inline const UserText kReasonHoldsFileLink{"文件夹中有指向别处文件的链接，系统无法只删除链接本身：链接和它所在的文件夹保留，链接指向的文件未动。"};
+inline const UserText kReasonHoldsFileLink{
+    "文件夹中有指向别处文件的链接，系统无法只删除链接本身：链接和它所在的文件夹保留，链接指向的文件未动。"};
 inline const UserText kReasonSharedFolder{"另一边经由链接也能到达这个文件夹，其中的内容不删除。"};
 inline const UserText kReasonNotRemoved{"无法删除：%1"};
 inline const UserText kReasonNotRecycled{"未能移到回收站。"};

@@ -49,4 +49,4 @@ struct FindHandleTraits {
 
 using FileHandle = UniqueHandle<FileHandleTraits>;      // CreateFile
 using ThreadHandle = UniqueHandle<ThreadHandleTraits>;  // CreateThread
-using FindHandle = UniqueHandle<FindHandleTraits>;  // FindFirstFile
+using FindHandle = UniqueHandle<FindHandleTraits>;      // FindFirstFile

@@ -23,7 +23,6 @@
 
 namespace {
 
-
 class Compare : public ::testing::Test, protected TwoTrees {
 protected:
     Compare() { window.comparePeriod = 200; }
@@ -143,8 +142,10 @@ TEST_F(Compare, DigestModeSeparatesSameSizeAndTimeWithDifferentContent) {
 TEST_F(Compare, UnreadableFilesNeverMatchByDigest) {
     both("busy.txt", "content");
     caches.md5Mode = 1;
-    HANDLE writer = CreateFileA((left + "busy.txt").c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    HANDLE writer2 = CreateFileA((right + "busy.txt").c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE writer =
+        CreateFileA((left + "busy.txt").c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE writer2 =
+        CreateFileA((right + "busy.txt").c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(writer, INVALID_HANDLE_VALUE);
     ASSERT_NE(writer2, INVALID_HANDLE_VALUE);
     run();
@@ -174,10 +175,10 @@ TEST_F(Compare, SecondComparisonReusesTheCaches) {
     both("a.txt");
     both("gone.txt");
     run();
-    put(left, "new.txt", "n");              // not in the cache: not seen
+    put(left, "new.txt", "n");                 // not in the cache: not seen
     DeleteFileA((left + "gone.txt").c_str());  // cached but vanished: skipped
-    put(right, "a.txt", "changed");         // cached: read afresh
-    tree.folder("L\\newdir");               // folders are always listed afresh
+    put(right, "a.txt", "changed");            // cached: read afresh
+    tree.folder("L\\newdir");                  // folders are always listed afresh
     window.leftLabel = window.rightLabel = "untouched";
     leftList.deleteAllRows();
     rightList.deleteAllRows();
@@ -252,8 +253,10 @@ TEST_F(Compare, MissingRoots) {
         EXPECT_EQ(rows(rightList, left), c.rightRows) << c.leftRoot << " | " << c.rightRoot;
         EXPECT_EQ(message(), c.message) << c.leftRoot << " | " << c.rightRoot;
         // A root that names no folder is never scanned.
-        if (c.message == kLeftFolderMissing) EXPECT_TRUE(caches.leftFiles.empty());
-        else EXPECT_TRUE(caches.rightFiles.empty());
+        if (c.message == kLeftFolderMissing)
+            EXPECT_TRUE(caches.leftFiles.empty());
+        else
+            EXPECT_TRUE(caches.rightFiles.empty());
     }
 }
 
@@ -293,7 +296,8 @@ TEST_F(Compare, EntriesLeftOutForTheirNamesAreCountedInTheClosingMessage) {
     EXPECT_EQ(rightRows(), Rows{});
     // 가.txt, 나.txt and Straße, whose a.txt goes with it.
     EXPECT_EQ(message(), std::string(kNothingToCopy) + "\r\n" + leftOutLine(3));
-    EXPECT_EQ(leftOutLine(3), ansi("另有3项的名称含有Windows不允许的字符或无法表示，未作比较（文件夹连同其中的内容）。"));
+    EXPECT_EQ(leftOutLine(3),
+              ansi("另有3项的名称含有Windows不允许的字符或无法表示，未作比较（文件夹连同其中的内容）。"));
 
     put(left, "new.txt", "n");
     caches.clear();
@@ -329,15 +333,15 @@ TEST_F(Compare, OverlappingRootsAreRefused) {
         std::string leftRoot, rightRoot;
         bool refused;
     } cases[] = {
-        {left, sub, true},                                  // right inside left
-        {sub, left, true},                                  // left inside right
-        {left, left, true},                                 // one folder
-        {left, upper, true},                                // one folder spelled in capitals
-        {left, left.substr(2), true},                       // without its drive: \...\L\ on this drive
-        {"L", "L\\sub", true},                              // relative to the current folder
-        {links ? alias : left, links ? sub : left, true},   // through a link
+        {left, sub, true},                                 // right inside left
+        {sub, left, true},                                 // left inside right
+        {left, left, true},                                // one folder
+        {left, upper, true},                               // one folder spelled in capitals
+        {left, left.substr(2), true},                      // without its drive: \...\L\ on this drive
+        {"L", "L\\sub", true},                             // relative to the current folder
+        {links ? alias : left, links ? sub : left, true},  // through a link
         {left, right, false},
-        {"L", "L2", false},                                 // one text begins the other, folders apart
+        {"L", "L2", false},  // one text begins the other, folders apart
     };
     tree.folder("L2");
     for (const Case& c : cases) {
@@ -373,12 +377,22 @@ TEST_F(Compare, IndexedMatchingGivesWhatAScanOfTheWorkingListGives) {
     unsigned seed = 12345;
     auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
     for (int i = 0; i < 300; ++i) {
-        std::string rel = "d" + std::to_string(next() % 7) + "\\e" + std::to_string(next() % 3) + "\\f" + std::to_string(i % 120) + ".txt";
+        std::string rel = "d" + std::to_string(next() % 7) + "\\e" + std::to_string(next() % 3) + "\\f" +
+                          std::to_string(i % 120) + ".txt";
         switch (next() % 5) {
-            case 0: put(left, rel, "only left"); break;
-            case 1: put(right, rel, "only right"); break;
-            case 2: put(left, rel, "abc"); put(right, rel, "abcd"); break;
-            default: both(rel, "same" + std::to_string(i % 4)); break;
+            case 0:
+                put(left, rel, "only left");
+                break;
+            case 1:
+                put(right, rel, "only right");
+                break;
+            case 2:
+                put(left, rel, "abc");
+                put(right, rel, "abcd");
+                break;
+            default:
+                both(rel, "same" + std::to_string(i % 4));
+                break;
         }
     }
     caches.md5Mode = 1;
@@ -415,14 +429,17 @@ TEST_F(Compare, IndexedMatchingGivesWhatAScanOfTheWorkingListGives) {
                 L.digest == it->digest)
                 break;
         }
-        if (it == working.end()) expectedLeft.push_back(p.substr(left.size()));
-        else working.erase(it);
+        if (it == working.end())
+            expectedLeft.push_back(p.substr(left.size()));
+        else
+            working.erase(it);
     }
     for (const Described& R : working) expectedRight.push_back(R.path.substr(right.size()));
 
     auto filesOnly = [](Rows rows) {
         Rows out;
-        for (const std::string& row : rows) if (row.back() != '\\') out.push_back(row);
+        for (const std::string& row : rows)
+            if (row.back() != '\\') out.push_back(row);
         return out;
     };
     EXPECT_FALSE(expectedLeft.empty());
@@ -436,8 +453,9 @@ TEST_F(Compare, IndexedMatchingGivesWhatAScanOfTheWorkingListGives) {
 TEST_F(Compare, NamesAPathCannotSpellAreCountedOnceEach) {
     if (unixPathOf(right).empty()) GTEST_SKIP() << "needs a host file system that holds such names";
     both("d\\x\\y.txt");
-    ASSERT_EQ(runHostScriptIn(left, "mkdir -p 'only/sub?dir' && printf in > 'only/sub?dir/in.txt' && "
-                                    "printf odd > 'd/x\\y.txt' && printf l > 'q?.txt'"),
+    ASSERT_EQ(runHostScriptIn(left,
+                              "mkdir -p 'only/sub?dir' && printf in > 'only/sub?dir/in.txt' && "
+                              "printf odd > 'd/x\\y.txt' && printf l > 'q?.txt'"),
               0);
     ASSERT_EQ(runHostScriptIn(right, "printf r > 'q?.txt'"), 0);
     run();
@@ -469,21 +487,29 @@ TEST(FatTimes, FilesMatchWhenFatCouldStoreTheirTimesAsOne) {
         {"odd and even across a boundary, neither FAT", 5 * kSecond, 6 * kSecond, false, false, false},
         {"fractions within one second, neither FAT", 5 * kSecond + 7 * kTenth, 5 * kSecond, false, false, true},
         {"three seconds apart, neither FAT", 5 * kSecond, 8 * kSecond, false, false, false},
-        {"odd source, copy stored a second down on the right", 5 * kSecond, 4 * kSecond, false, true, true, "same", true},
+        {"odd source, copy stored a second down on the right", 5 * kSecond, 4 * kSecond, false, true, true, "same",
+         true},
         {"odd source a second below, a volume storing up on the right", 5 * kSecond, 4 * kSecond, false, true, false},
         {"odd source, copy stored a second up on the right", 5 * kSecond, 6 * kSecond, false, true, true},
-        {"odd source, copy stored a second down on the left", 4 * kSecond, 5 * kSecond, true, false, true, "same", true},
+        {"odd source, copy stored a second down on the left", 4 * kSecond, 5 * kSecond, true, false, true, "same",
+         true},
         {"odd source, copy stored a second up on the left", 6 * kSecond, 5 * kSecond, true, false, true},
-        {"fractional source, FAT storing down on the right", 5 * kSecond + 7 * kTenth, 4 * kSecond, false, true, true, "same", true},
-        {"source 1.5 s newer than an even copy, FAT on the right", 5 * kSecond + 5 * kTenth, 4 * kSecond, false, true, false},
-        {"source 1.5 s newer than an even copy, FAT on the left", 4 * kSecond, 5 * kSecond + 5 * kTenth, true, false, false},
-        {"even source with a fraction stored up, FAT on the right", 4 * kSecond + 3 * kTenth, 6 * kSecond, false, true, true},
-        {"even source with a fraction stored down, FAT on the right", 4 * kSecond + 3 * kTenth, 4 * kSecond, false, true, true, "same", true},
+        {"fractional source, FAT storing down on the right", 5 * kSecond + 7 * kTenth, 4 * kSecond, false, true, true,
+         "same", true},
+        {"source 1.5 s newer than an even copy, FAT on the right", 5 * kSecond + 5 * kTenth, 4 * kSecond, false, true,
+         false},
+        {"source 1.5 s newer than an even copy, FAT on the left", 4 * kSecond, 5 * kSecond + 5 * kTenth, true, false,
+         false},
+        {"even source with a fraction stored up, FAT on the right", 4 * kSecond + 3 * kTenth, 6 * kSecond, false, true,
+         true},
+        {"even source with a fraction stored down, FAT on the right", 4 * kSecond + 3 * kTenth, 4 * kSecond, false,
+         true, true, "same", true},
         {"fractional source rounded up, FAT on the right", 5 * kSecond + 7 * kTenth, 6 * kSecond, false, true, true},
         {"both FAT, a second apart", 4 * kSecond, 5 * kSecond, true, true, true},
         {"even seconds two apart, FAT on the right", 4 * kSecond, 6 * kSecond, false, true, false},
         {"odd seconds two apart, FAT on the right", 5 * kSecond, 7 * kSecond, false, true, false},
-        {"fractional source two seconds off, FAT on the right", 5 * kSecond + 7 * kTenth, 7 * kSecond, false, true, false},
+        {"fractional source two seconds off, FAT on the right", 5 * kSecond + 7 * kTenth, 7 * kSecond, false, true,
+         false},
         {"three seconds apart, FAT on the right", 5 * kSecond, 8 * kSecond, false, true, false},
         {"three seconds apart, FAT on the left", 4 * kSecond, 7 * kSecond, true, false, false},
         {"same time but another size, FAT on the right", 4 * kSecond, 4 * kSecond, false, true, false, "other"},
@@ -520,8 +546,8 @@ TEST(FatTimes, EvenTimesOverEnoughFilesShowATwoSecondVolume) {
     struct Case {
         const char* what;
         std::size_t files;
-        std::uint64_t step;        // between the right files' times
-        std::uint64_t oddOneOut;   // added to the last right file's time
+        std::uint64_t step;       // between the right files' times
+        std::uint64_t oddOneOut;  // added to the last right file's time
         bool listsNothing;
     } cases[] = {
         {"enough distinct even times", kEnough, 2 * kSecond, 0, true},

@@ -24,7 +24,6 @@
 
 namespace {
 
-
 int rowOf(ResultList& list, const std::string& text) {
     for (int r = 0; r < list.rowCount(); ++r) {
         if (list.cellText(r, 0) == text) return r;
@@ -68,7 +67,9 @@ protected:
         SetForegroundWindow(gui.app().controls().窗口);
     }
 
-    void waitForPass() { ASSERT_TRUE(pumpUntil(gui.app(), [&] { return !gui.app().passRunning(); })); }
+    void waitForPass() {
+        ASSERT_TRUE(pumpUntil(gui.app(), [&] { return !gui.app().passRunning(); }));
+    }
 
     TempTree tree;
     std::string left, right;
@@ -154,7 +155,8 @@ TEST_F(Conventions, ClosingLineOnlyWhenSomeRowsReadNo) {
     EXPECT_EQ(app.rightList().cellText(extra, 1), "no");
     EXPECT_EQ(tipOverCell(app, app.controls().超级列表框2, extra, 0), "比较之后，该条目已不在原处。");
     Rows expected{kCompareDone, kCopyDone, kDeleteRightDone, kNothingToCopy,
-                  kDeleteRightDone.str() + "\r\n" + failedRowsLine(1) + "\r\n" + right + "extra.txt：比较之后，该条目已不在原处。"};
+                  kDeleteRightDone.str() + "\r\n" + failedRowsLine(1) + "\r\n" + right +
+                      "extra.txt：比较之后，该条目已不在原处。"};
     EXPECT_EQ(gui.messages.texts(), expected);
 }
 
@@ -200,13 +202,16 @@ TEST_F(Conventions, EnterOrSpaceOnAFocusedButtonPressesIt) {
         SetForegroundWindow(c.窗口);
         SetFocus(c.按钮4);  // 清空
         pressKeys({key});
-        EXPECT_TRUE(pumpUntil(app, [&] { return app.leftList().rowCount() == 0; }, 3000)) << key;
+        EXPECT_TRUE(pumpUntil(
+            app, [&] { return app.leftList().rowCount() == 0; }, 3000))
+            << key;
         EXPECT_EQ(app.rightList().rowCount(), 0) << key;
     }
     SetFocus(c.编辑框1);
     SendMessageA(c.编辑框1, EM_SETSEL, 2, 2);
     pressKeys({VK_RETURN});
-    pumpUntil(app, [&] { return textOf(c.编辑框1) != left; }, 3000);
+    pumpUntil(
+        app, [&] { return textOf(c.编辑框1) != left; }, 3000);
     EXPECT_EQ(textOf(c.编辑框1), left.substr(0, 2) + "\r\n" + left.substr(2));
     EXPECT_TRUE(IsWindow(c.窗口));
 }
@@ -267,7 +272,9 @@ TEST_F(Conventions, KeyboardOpensTheListMenuAtTheFocusedRow) {
         SetForegroundWindow(c.窗口);
         SetFocus(list);
         pressKeys(k.keys);
-        EXPECT_TRUE(pumpUntil(app, [&] { return watch.opened > 0; }, 3000)) << k.name;
+        EXPECT_TRUE(pumpUntil(
+            app, [&] { return watch.opened > 0; }, 3000))
+            << k.name;
         pumpFor(app, 50);
         EXPECT_EQ(watch.opened, 1) << k.name;
         EXPECT_EQ(app.menuTarget(), Side::right) << k.name;
@@ -280,7 +287,8 @@ TEST_F(Conventions, KeyboardOpensTheListMenuAtTheFocusedRow) {
 // background one, and the taskbar button shows progress; both end with the pass. The copy
 // counts its rows, a digest the bytes it reads.
 TEST_F(Conventions, PointerAndTaskbarDuringAPass) {
-    for (int i = 0; i < 3000; ++i) tree.file("L\\many\\d" + std::to_string(i % 50) + "\\f" + std::to_string(i) + ".txt", "x");
+    for (int i = 0; i < 3000; ++i)
+        tree.file("L\\many\\d" + std::to_string(i % 50) + "\\f" + std::to_string(i) + ".txt", "x");
     MainWindow& app = gui.app();
     const Controls& c = app.controls();
     HCURSOR busy = LoadCursorA(nullptr, IDC_APPSTARTING);

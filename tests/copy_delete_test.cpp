@@ -29,7 +29,6 @@
 
 namespace {
 
-
 std::vector<std::string> entriesOf(const std::string& folder) {
     std::vector<std::string> names;
     WIN32_FIND_DATAA data;
@@ -54,7 +53,6 @@ std::string helperCommand(const std::string& arguments) {
 class Passes : public ::testing::Test, protected TwoTrees {
 protected:
     Passes() { window.copyPeriod = 100; }
-
 };
 
 TEST_F(Passes, CopyPutsEveryRowInPlaceCheckedOrNot) {
@@ -382,7 +380,8 @@ TEST_F(Passes, KilledCopyLeavesTargetWhole) {
         CloseHandle(pi.hThread);
         Sleep(100);
         std::string now = readFile(target);
-        EXPECT_TRUE(now == "old" || now == first || now == second) << "size " << now.size() << " after " << delay << " ms";
+        EXPECT_TRUE(now == "old" || now == first || now == second)
+            << "size " << now.size() << " after " << delay << " ms";
     }
 }
 
@@ -422,8 +421,9 @@ TEST_F(Passes, DeleteRemovesExactlyTheCheckedEntriesThatGo) {
     EXPECT_EQ(after[0].reason, kReasonGone.str());
     EXPECT_FALSE(after[1].reason.empty());
     EXPECT_TRUE(after[2].reason.empty());
-    EXPECT_EQ(window.messages, Rows{kDeleteRightDone.str() + "\r\n" + failedRowsLine(2) + "\r\n" + after[0].text +
-                                    ansi("：") + after[0].reason + "\r\n" + after[1].text + ansi("：") + after[1].reason});
+    EXPECT_EQ(window.messages,
+              Rows{kDeleteRightDone.str() + "\r\n" + failedRowsLine(2) + "\r\n" + after[0].text + ansi("：") +
+                   after[0].reason + "\r\n" + after[1].text + ansi("：") + after[1].reason});
     setReadOnly(ro, false);
 }
 
@@ -479,13 +479,11 @@ TEST_F(Passes, DeleteReachesExactlyTheEntryItsRowNames) {
     struct Case {
         std::string row, result;
     } cases[] = {
-        {right + "a.", "ok"},
-        {right + "docs.\\", "ok"},
-        {right + "gateau.txt", "ok"},     // the real gateau.txt, not gâteau.txt
-        {right + "xt_TCPMSS.h", "no"},    // another spelling answers
-        {right + "DOCS\\", "no"},
-        {right + "Docs\\y.txt", "no"},    // a folder on the way spelled otherwise
-        {right + "plain.txt\\", "no"},    // a folder row; a file stands there
+        {right + "a.", "ok"},          {right + "docs.\\", "ok"},
+        {right + "gateau.txt", "ok"},                                  // the real gateau.txt, not gâteau.txt
+        {right + "xt_TCPMSS.h", "no"},                                 // another spelling answers
+        {right + "DOCS\\", "no"},      {right + "Docs\\y.txt", "no"},  // a folder on the way spelled otherwise
+        {right + "plain.txt\\", "no"},                                 // a folder row; a file stands there
     };
     for (const Case& c : cases) checkedRow(rightList, c.row);
     deleteCheckedRows(context, Side::right, kDeleteRightDone);
@@ -552,8 +550,9 @@ TEST_F(Passes, NamesAPathCannotSpellAreNeverCopiedOrDeletedUnderAnotherPath) {
     tree.file("L\\new.txt", "new");
     tree.file("R\\extra.txt", "extra");
     ASSERT_EQ(runHostScriptIn(left, "printf odd > 'd/x\\y.txt' && printf q > 'q?.txt'"), 0);
-    ASSERT_EQ(runHostScriptIn(right, "mkdir -p only1/k only2 && printf v > only1/k/v.txt && "
-                                     "printf odd > 'only1/k\\v.txt' && printf q > 'only2/q?.txt' && printf s > 's*.txt'"),
+    ASSERT_EQ(runHostScriptIn(right,
+                              "mkdir -p only1/k only2 && printf v > only1/k/v.txt && "
+                              "printf odd > 'only1/k\\v.txt' && printf q > 'only2/q?.txt' && printf s > 's*.txt'"),
               0);
 
     compareFolders(context);
@@ -582,9 +581,10 @@ TEST_F(Passes, NamesAPathCannotSpellAreNeverCopiedOrDeletedUnderAnotherPath) {
         EXPECT_EQ(rightList.cellText(int(at - stayed.begin()), 1), "no") << folder;
     }
     EXPECT_EQ(runHostScriptIn(left, "[ \"$(cat 'd/x\\y.txt')\" = odd ] && [ \"$(cat 'q?.txt')\" = q ]"), 0);
-    EXPECT_EQ(runHostScriptIn(right, "[ ! -e 'd/x\\y.txt' ] && [ ! -e 'q?.txt' ] && [ \"$(cat 's*.txt')\" = s ] && "
-                                     "[ \"$(cat 'only1/k\\v.txt')\" = odd ] && [ ! -e only1/k ] && "
-                                     "[ \"$(cat 'only2/q?.txt')\" = q ]"),
+    EXPECT_EQ(runHostScriptIn(right,
+                              "[ ! -e 'd/x\\y.txt' ] && [ ! -e 'q?.txt' ] && [ \"$(cat 's*.txt')\" = s ] && "
+                              "[ \"$(cat 'only1/k\\v.txt')\" = odd ] && [ ! -e only1/k ] && "
+                              "[ \"$(cat 'only2/q?.txt')\" = q ]"),
               0);
 }
 
@@ -643,7 +643,8 @@ TEST_F(Passes, CopyNeverTakesTheNameOfAnExistingFile) {
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
     std::string command = helperCommand("--copy-once \"" + source + "\" \"" + target + "\"");
-    ASSERT_TRUE(CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr, &si, &pi));
+    ASSERT_TRUE(
+        CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr, &si, &pi));
     Rows squatters;
     for (int n = 0; n < 4; ++n) {
         std::string name = temporaryCopyName(pi.dwProcessId, n);
@@ -675,11 +676,14 @@ TEST_F(Passes, CommitWithoutReplaceLeavesWhatCameMeanwhile) {
         std::optional<TemporaryCopy> copy = copyToTemporary(source, target, {}, TargetKnown::absent);
         ASSERT_TRUE(copy) << c.name;
         std::string arrived = right + c.arrived;
-        if (c.folder) ASSERT_TRUE(CreateDirectoryA(arrived.c_str(), nullptr));
-        else writeFile(arrived, "came meanwhile");
+        if (c.folder)
+            ASSERT_TRUE(CreateDirectoryA(arrived.c_str(), nullptr));
+        else
+            writeFile(arrived, "came meanwhile");
         EXPECT_FALSE(commitTemporary(*copy, target, false)) << c.name;
         if (!c.folder) EXPECT_EQ(readFile(arrived), "came meanwhile") << c.name;
-        EXPECT_EQ(GetFileAttributesA(arrived.c_str()) & FILE_ATTRIBUTE_DIRECTORY, c.folder ? FILE_ATTRIBUTE_DIRECTORY : 0u);
+        EXPECT_EQ(GetFileAttributesA(arrived.c_str()) & FILE_ATTRIBUTE_DIRECTORY,
+                  c.folder ? FILE_ATTRIBUTE_DIRECTORY : 0u);
     }
     Rows names = entriesOf(right);
     std::sort(names.begin(), names.end());
@@ -740,8 +744,8 @@ TEST_F(Passes, CopyGivesTheRightEntryTheLeftsSpelling) {
 TEST_F(Passes, CopyLeavesTheCounterpartOfAnotherSpellingAlone) {
     std::string unixLeft = unixPathOf(left), unixRight = unixPathOf(right);
     if (unixLeft.empty()) GTEST_SKIP() << "needs a host file system that tells case apart";
-    runHostCommand("printf upper > '" + unixLeft + "xt_MARK.h'; printf lower > '" + unixLeft + "xt_mark.h'; printf lower > '" +
-                   unixRight + "xt_mark.h'");
+    runHostCommand("printf upper > '" + unixLeft + "xt_MARK.h'; printf lower > '" + unixLeft +
+                   "xt_mark.h'; printf lower > '" + unixRight + "xt_mark.h'");
     uncheckedRow(leftList, left + "xt_MARK.h");
     copyLeftToRight(context);
     std::vector<std::wstring> names = entriesAt(extendedOf(right));
@@ -798,10 +802,10 @@ TEST(DeleteRefuses, EmptyTextsDrivesAndRelativePaths) {
     MemoryList leftList, rightList;
     FolderCaches caches;
     PassContext context{window, leftList, rightList, caches};
-    for (const std::string& path : {std::string(), std::string("   "), std::string("C:"), std::string("C:\\"),
-                                    std::string("  c:\\"), std::string("Z:"), std::string("Z:\\"), drive, " " + drive,
-                                    drive + ".", std::string("\\"), drive + "sub", std::string("sub"),
-                                    std::string(".\\sub\\"), std::string("."), std::string("\\") + work.substr(3)}) {
+    for (const std::string& path :
+         {std::string(), std::string("   "), std::string("C:"), std::string("C:\\"), std::string("  c:\\"),
+          std::string("Z:"), std::string("Z:\\"), drive, " " + drive, drive + ".", std::string("\\"), drive + "sub",
+          std::string("sub"), std::string(".\\sub\\"), std::string("."), std::string("\\") + work.substr(3)}) {
         rightList.setCheckState(rightList.appendRow(path), 1);
     }
     deleteCheckedRows(context, Side::right, kDeleteRightDone, DeleteTo::permanently);

@@ -23,7 +23,6 @@
 
 namespace {
 
-
 // What the list would be told for one cell: the answer and the colours.
 struct Drawn {
     LRESULT answer;
@@ -40,7 +39,8 @@ Drawn customDraw(MainWindow& app, HWND list, DWORD stage, int row = 0, int colum
     draw.iSubItem = column;
     draw.clrText = 0x123456;
     draw.clrTextBk = 0x654321;
-    LRESULT answer = SendMessageA(app.controls().窗口, WM_NOTIFY, draw.nmcd.hdr.idFrom, reinterpret_cast<LPARAM>(&draw));
+    LRESULT answer =
+        SendMessageA(app.controls().窗口, WM_NOTIFY, draw.nmcd.hdr.idFrom, reinterpret_cast<LPARAM>(&draw));
     return {answer, draw.clrText, draw.clrTextBk};
 }
 
@@ -102,8 +102,10 @@ Ink inkOnScreen(HWND list, int row, int column) {
         for (int x = cell.left; x < cell.right; ++x) {
             COLORREF pixel = GetPixel(screen, x, y);
             int red = GetRValue(pixel), green = GetGValue(pixel), blue = GetBValue(pixel);
-            if (blue > 160 && red < 100 && green < 100) ++ink.blue;
-            else if (red < 100 && green < 100 && blue < 100) ++ink.dark;
+            if (blue > 160 && red < 100 && green < 100)
+                ++ink.blue;
+            else if (red < 100 && green < 100 && blue < 100)
+                ++ink.dark;
         }
     }
     ReleaseDC(nullptr, screen);
@@ -151,7 +153,8 @@ TEST_F(Colours, ColoursFollowTheirRows) {
 TEST_F(Colours, TheListsOwnColoursAreNoColour) {
     MainWindow& app = gui.app();
     HWND list = app.controls().超级列表框2;
-    CellColour own{Colour(SendMessageA(list, LVM_GETTEXTCOLOR, 0, 0)), Colour(SendMessageA(list, LVM_GETBKCOLOR, 0, 0))};
+    CellColour own{Colour(SendMessageA(list, LVM_GETTEXTCOLOR, 0, 0)),
+                   Colour(SendMessageA(list, LVM_GETBKCOLOR, 0, 0))};
     CellColour green{0x00FF00, 0x000000}, red{0x0000FF, 0xFFFFFF};
     app.rightList().appendListed({{"x", {}, {own, green}}, {"y", {}, {red, own}}});
     EXPECT_EQ(app.rightList().colouredCellCount(), 2u);
@@ -202,7 +205,8 @@ HHOOK destroyHook = nullptr;
 HWND watchedWindow = nullptr;
 LRESULT CALLBACK watchDestroy(int code, WPARAM wParam, LPARAM lParam) {
     auto* call = reinterpret_cast<CWPSTRUCT*>(lParam);
-    if (code == HC_ACTION && call->message == WM_DESTROY && call->hwnd == watchedWindow) procAtDestroy = procOf(call->hwnd);
+    if (code == HC_ACTION && call->message == WM_DESTROY && call->hwnd == watchedWindow)
+        procAtDestroy = procOf(call->hwnd);
     return CallNextHookEx(destroyHook, code, wParam, lParam);
 }
 
@@ -285,7 +289,9 @@ public:
     }
     HRESULT STDMETHODCALLTYPE SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE EnumFormatEtc(DWORD, IEnumFORMATETC**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override { return OLE_E_ADVISENOTSUPPORTED; }
+    HRESULT STDMETHODCALLTYPE DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override {
+        return OLE_E_ADVISENOTSUPPORTED;
+    }
     HRESULT STDMETHODCALLTYPE DUnadvise(DWORD) override { return OLE_E_ADVISENOTSUPPORTED; }
     HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA**) override { return OLE_E_ADVISENOTSUPPORTED; }
 
@@ -298,7 +304,8 @@ class Drops : public ::testing::Test {
 protected:
     Drops() {
         folder = tree.folder("dropped");
-        for (int i = 0; i < 25; ++i) tree.file("dropped\\sub" + std::to_string(i % 3) + "\\f" + std::to_string(i) + ".txt");
+        for (int i = 0; i < 25; ++i)
+            tree.file("dropped\\sub" + std::to_string(i % 3) + "\\f" + std::to_string(i) + ".txt");
     }
     // Drags the data over the left group box and drops it; returns the drop's answer.
     HRESULT drop(const std::vector<std::string>& paths, bool asText = false, DWORD* effect = nullptr) {
@@ -416,7 +423,7 @@ private:
 
 struct DragOutcome {
     HRESULT result = E_UNEXPECTED;
-    DWORD effect = 0xFFFF;       // as DoDragDrop hands it back
+    DWORD effect = 0xFFFF;        // as DoDragDrop hands it back
     std::vector<DWORD> feedback;  // the effects the target showed on the way
 };
 
@@ -455,7 +462,8 @@ TEST(DragDuringPass, TheSourceSeesNoDropWhileAPassRuns) {
         const char* name;
         RunningPass kind;
         void (*pass)(PassContext&);
-    } cases[] = {{"comparison", RunningPass::comparison, &compareFolders}, {"copy", RunningPass::copy, &copyLeftToRight}};
+    } cases[] = {{"comparison", RunningPass::comparison, &compareFolders},
+                 {"copy", RunningPass::copy, &copyLeftToRight}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempTree tree;
@@ -507,7 +515,8 @@ TEST(DragDuringPass, TheSourceSeesNoDropWhileAPassRuns) {
 IDropTarget* foreignTarget = nullptr;
 HHOOK creationHook = nullptr;
 LRESULT CALLBACK registerForeignTarget(int code, WPARAM wParam, LPARAM lParam) {
-    if (code == HCBT_CREATEWND && reinterpret_cast<CBT_CREATEWNDA*>(lParam)->lpcs->hMenu == HMENU(INT_PTR(kIdLeftGroup))) {
+    if (code == HCBT_CREATEWND &&
+        reinterpret_cast<CBT_CREATEWNDA*>(lParam)->lpcs->hMenu == HMENU(INT_PTR(kIdLeftGroup))) {
         RegisterDragDrop(reinterpret_cast<HWND>(wParam), foreignTarget);
     }
     return CallNextHookEx(creationHook, code, wParam, lParam);

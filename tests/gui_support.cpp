@@ -20,7 +20,8 @@ bool pumpUntil(MainWindow& app, const std::function<bool()>& done, DWORD timeout
 
 void pumpFor(MainWindow& app, DWORD milliseconds) {
     DWORD start = GetTickCount();
-    pumpUntil(app, [&] { return GetTickCount() - start >= milliseconds; }, milliseconds + 1000);
+    pumpUntil(
+        app, [&] { return GetTickCount() - start >= milliseconds; }, milliseconds + 1000);
 }
 
 std::string textOf(HWND window) {
@@ -53,7 +54,8 @@ BOOL CALLBACK findShownTip(HWND window, LPARAM found) {
     GetClassNameA(window, className, sizeof className);
     DWORD process = 0;
     GetWindowThreadProcessId(window, &process);
-    if (process != search.process || lstrcmpiA(className, TOOLTIPS_CLASSA) != 0 || !IsWindowVisible(window)) return TRUE;
+    if (process != search.process || lstrcmpiA(className, TOOLTIPS_CLASSA) != 0 || !IsWindowVisible(window))
+        return TRUE;
     search.text = textOf(window);
     return search.text.empty();
 }
@@ -80,14 +82,18 @@ std::string tipOverCell(MainWindow& app, HWND list, int row, int column) {
     SystemParametersInfoA(SPI_GETMOUSEHOVERTIME, 0, &hover, 0);
     // The move arrives first (a tip shown before it is the last row's), well within the time
     // the pointer must rest before a tip may come.
-    pumpUntil(app, [&] {
-        POINT now{};
-        GetCursorPos(&now);
-        return now.x == at.x && now.y == at.y;
-    }, 2000);
+    pumpUntil(
+        app,
+        [&] {
+            POINT now{};
+            GetCursorPos(&now);
+            return now.x == at.x && now.y == at.y;
+        },
+        2000);
     pumpFor(app, hover / 3);
     std::string tip;
-    pumpUntil(app, [&] { return !(tip = shownTipText()).empty(); }, 4 * hover + 500);
+    pumpUntil(
+        app, [&] { return !(tip = shownTipText()).empty(); }, 4 * hover + 500);
     return tip;
 }
 
@@ -106,7 +112,9 @@ bool GuiWindow::close() {
     closed_ = true;
     HWND window = app_->controls().窗口;
     if (IsWindow(window)) PostMessageA(window, WM_CLOSE, 0, 0);
-    if (!pumpUntil(*app_, [&] { return !IsWindow(window); }, 10000)) return false;
+    if (!pumpUntil(
+            *app_, [&] { return !IsWindow(window); }, 10000))
+        return false;
     MSG quit;
     PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);  // the loop's end, taken here
     return app_->finishAfterLoop();

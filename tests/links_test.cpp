@@ -21,7 +21,6 @@
 
 namespace {
 
-
 std::string withoutSeparator(const std::string& folder) { return folder.substr(0, folder.size() - 1); }
 
 // A name no other test or run uses, so that the shared trash can be looked at for it.
@@ -36,7 +35,8 @@ bool linkStands(const std::string& path) { return runHostCommand("test -L '" + u
 
 // Whether the desktop's trash, the Recycle Bin under Wine, holds an entry of that name.
 bool inTrash(const std::string& name) {
-    return runHostCommand("test -e \"${XDG_DATA_HOME:-$HOME/.local/share}/Trash/files/" + name + "\" -o -L \"${XDG_DATA_HOME:-$HOME/.local/share}/Trash/files/" + name + "\"") == 0;
+    return runHostCommand("test -e \"${XDG_DATA_HOME:-$HOME/.local/share}/Trash/files/" + name +
+                          "\" -o -L \"${XDG_DATA_HOME:-$HOME/.local/share}/Trash/files/" + name + "\"") == 0;
 }
 
 void emptyTrashOf(const std::string& name) {
@@ -220,7 +220,8 @@ TEST_F(Links, LinksOnBothSidesToOneFolderAreThatFolderTwice) {
 
     for (auto [side, root] : {std::pair{Side::right, right}, std::pair{Side::left, left}}) {
         MemoryList& list = side == Side::left ? leftList : rightList;
-        for (const std::string& text : {root + "scripts\\build.sh", root + "scripts\\sub\\", root + "tools\\tool.txt"}) {
+        for (const std::string& text :
+             {root + "scripts\\build.sh", root + "scripts\\sub\\", root + "tools\\tool.txt"}) {
             list.setCheckState(list.appendRow(text), 1);
         }
         deleteCheckedRows(context, side, kDeleteRightDone, DeleteTo::permanently);

@@ -86,7 +86,8 @@ protected:
     }
     Rows rowsBelow(MemoryList& list, const std::string& root) {
         Rows out;
-        for (const std::string& name : list.names()) out.push_back(name.substr(0, root.size()) == root ? name.substr(root.size()) : "!" + name);
+        for (const std::string& name : list.names())
+            out.push_back(name.substr(0, root.size()) == root ? name.substr(root.size()) : "!" + name);
         return sorted(out);
     }
     std::string message() { return window.messages.empty() ? "<none>" : window.messages.back(); }
@@ -123,7 +124,8 @@ TEST_F(WideNames, AreComparedCopiedAndDeletedExactlyUnderUtf8AndLeftOutUnder936)
     }
     // Nothing stands under another spelling (a best-fit letter or "?").
     Names wanted{L"g\u00E2teau.txt", L"plain.txt", L"same.txt"};
-    if (inUtf8()) wanted.insert(wanted.end(), {L"Stra\u00DFe.txt", L"emoji\U0001F600.txt", L"na\u00EFve", L"\uD55C\uAD6D\uC5B4"});
+    if (inUtf8())
+        wanted.insert(wanted.end(), {L"Stra\u00DFe.txt", L"emoji\U0001F600.txt", L"na\u00EFve", L"\uD55C\uAD6D\uC5B4"});
     std::sort(wanted.begin(), wanted.end());
     EXPECT_EQ(entriesAt(extendedOf(right)), wanted);
 
@@ -152,8 +154,7 @@ TEST_F(WideNames, DeleteReachesExactlyTheRowsEntriesUnderUtf8) {
     deleteCheckedRows(context, Side::right, kDeleteRightDone);
     EXPECT_EQ(rightList.rowCount(), 0);
     EXPECT_EQ(message(), kDeleteRightDone);
-    EXPECT_EQ(entriesAt(extendedOf(right)),
-              (Names{L"Strasse.txt", L"g\u00E2teau.txt", L"na\u00EFve", L"same.txt"}));
+    EXPECT_EQ(entriesAt(extendedOf(right)), (Names{L"Strasse.txt", L"g\u00E2teau.txt", L"na\u00EFve", L"same.txt"}));
     EXPECT_EQ(entriesAt(extendedOf(right, L"na\u00EFve")), Names{});
 }
 

@@ -101,9 +101,9 @@ TEST_F(Edges, DeleteKeepsBelowTheRoots) {
     } cases[] = {
         {tree.path("outside.txt"), "outside.txt"},
         {tree.path("outside\\"), "outside\\in.txt"},
-        {left, "L\\a.txt"},                             // the root itself
-        {left + "..\\outside.txt", "outside.txt"},      // through ".."
-        {"rel.txt", "work\\rel.txt"},                   // relative to the current folder
+        {left, "L\\a.txt"},                         // the root itself
+        {left + "..\\outside.txt", "outside.txt"},  // through ".."
+        {"rel.txt", "work\\rel.txt"},               // relative to the current folder
         {"sub\\rel.txt", "work\\sub\\rel.txt"},
         {work.substr(2) + "rel.txt", "work\\rel.txt"},  // rooted at the current drive
     };
@@ -309,8 +309,8 @@ TEST_F(Edges, CopyNeverTakesAnEntryAnsweringByItsShortName) {
 TEST_F(Edges, CopyIntoAThirdSpellingLeavesBothRightFoldersInPlace) {
     if (unixPathOf(right).empty()) GTEST_SKIP() << "needs a host file system that tells case apart";
     std::string unix = unixPathOf(right);
-    runHostCommand("mkdir '" + unix + "sub' '" + unix + "SUB'; printf lower > '" + unix + "sub/k.txt'; printf upper > '" +
-                   unix + "SUB/k.txt'");
+    runHostCommand("mkdir '" + unix + "sub' '" + unix + "SUB'; printf lower > '" + unix +
+                   "sub/k.txt'; printf upper > '" + unix + "SUB/k.txt'");
     tree.file("L\\Sub\\new.txt", "new");
     checkedRow(leftList, left + "Sub\\new.txt");
     copyLeftToRight(context);
@@ -350,7 +350,8 @@ TEST_F(Edges, TrailByteNamesWithDotsAndSpacesCopyAndDeleteAsThemselves) {
     rightList.deleteAllRows();
     compareFolders(context);
     EXPECT_EQ(leftList.rowCount(), 0);
-    for (const std::string& text : {right + ansi("乗.\\圽."), right + ansi("乗.\\"), right + ansi("圽\\乗")}) checkedRow(rightList, text);
+    for (const std::string& text : {right + ansi("乗.\\圽."), right + ansi("乗.\\"), right + ansi("圽\\乗")})
+        checkedRow(rightList, text);
     deleteCheckedRows(context, Side::right, kDeleteRightDone);
     EXPECT_EQ(rightList.rowCount(), 0);
     EXPECT_EQ(entriesAt(extendedOf(right)), (Names{L"\u573D"}));  // emptied, the folder stays

@@ -22,7 +22,6 @@
 
 namespace {
 
-
 std::string withoutSeparator(const std::string& folder) { return folder.substr(0, folder.size() - 1); }
 
 // A name no other test or run puts in the trash.
@@ -58,7 +57,8 @@ bool trashHoldsSome(const std::string& stem) {
 }
 
 void emptyTrashOf(const std::string& stem) {
-    runHostCommand("cd \"${XDG_DATA_HOME:-$HOME/.local/share}/Trash\" && rm -rf files/" + stem + "* info/" + stem + "*");
+    runHostCommand("cd \"${XDG_DATA_HOME:-$HOME/.local/share}/Trash\" && rm -rf files/" + stem + "* info/" + stem +
+                   "*");
 }
 
 // A folder of a memory file system of the host: another device than the trash, as a second
@@ -194,13 +194,20 @@ TEST_F(RecycleBin, ASubfolderSwappedForALinkWhileAFolderOnAnotherVolumeGoesLeave
     // The host watches natively and, once a file of sub has gone, exchanges sub and a link to
     // the outside folder in one step.
     std::string ready = tree.path("watching");
-    std::string watch = "import ctypes,os,time\n"
-                        "l=ctypes.CDLL(None,use_errno=True)\n"
-                        "os.symlink('" + outsideUnix + "','sub.new')\n"
-                        "open('" + unixPathOf(ready) + "','w').close()\n"
-                        "end=time.time()+60\n"
-                        "while len(os.listdir('sub'))>=" + std::to_string(kFiles) + " and time.time()<end: pass\n"
-                        "l.renameat2(-100,b'sub.new',-100,b'sub',2)\n";
+    std::string watch =
+        "import ctypes,os,time\n"
+        "l=ctypes.CDLL(None,use_errno=True)\n"
+        "os.symlink('" +
+        outsideUnix +
+        "','sub.new')\n"
+        "open('" +
+        unixPathOf(ready) +
+        "','w').close()\n"
+        "end=time.time()+60\n"
+        "while len(os.listdir('sub'))>=" +
+        std::to_string(kFiles) +
+        " and time.time()<end: pass\n"
+        "l.renameat2(-100,b'sub.new',-100,b'sub',2)\n";
     std::string script = tree.path("watch.py");
     writeFile(script, watch);
     ASSERT_EQ(runHostCommand("cd '" + box + "' && (python3 '" + unixPathOf(script) + "' >/dev/null 2>&1 &) ; true"), 0);
@@ -248,7 +255,8 @@ TEST_F(RecycleBin, AnUnusableTrashCountsEverythingAsDeletedForGood) {
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION child{};
-    BOOL started = CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &child);
+    BOOL started =
+        CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &child);
     SetEnvironmentVariableA("XDG_DATA_HOME", nullptr);
     SetEnvironmentVariableA("VELLACOR_TRASH_UNUSABLE", nullptr);
     ASSERT_TRUE(started);

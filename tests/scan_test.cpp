@@ -25,7 +25,8 @@ const std::string kWall = ansi("圽");  // 88 5C
 
 std::vector<std::string> relativeTo(const std::string& root, const std::vector<std::string>& paths) {
     std::vector<std::string> out;
-    for (const std::string& p : paths) out.push_back(p.substr(0, root.size()) == root ? p.substr(root.size()) : "!" + p);
+    for (const std::string& p : paths)
+        out.push_back(p.substr(0, root.size()) == root ? p.substr(root.size()) : "!" + p);
     return out;
 }
 
@@ -78,7 +79,8 @@ TEST(TextAndPaths, SwapRoot) {
         {"x\\a\\x\\b", "x\\", "y\\", "y\\a\\x\\b"},
         {"L\\HTML\\index.htm", "L", "R", "R\\HTML\\index.htm"},
         {"Q\\L\\x.txt", "L\\", "R\\", "Q\\L\\x.txt"},
-        {ansi("D:\\Lumbrix源码项\\a\\x.txt"), ansi("D:\\Lumbrix源码项\\"), ansi("F:\\Lumbrix源码项\\"), ansi("F:\\Lumbrix源码项\\a\\x.txt")},
+        {ansi("D:\\Lumbrix源码项\\a\\x.txt"), ansi("D:\\Lumbrix源码项\\"), ansi("F:\\Lumbrix源码项\\"),
+         ansi("F:\\Lumbrix源码项\\a\\x.txt")},
     };
     for (const Case& c : cases) EXPECT_EQ(swapRoot(c.path, c.from, c.to), c.expected) << c.path;
 }
@@ -180,7 +182,8 @@ TEST_F(ScanTest, DoubleByteNamesEndingInTrailByte5C) {
     std::vector<std::string> files = scan.files;
     EXPECT_EQ(rootText, tree.path(kNo + "\\"));
     std::sort(files.begin(), files.end());
-    std::vector<std::string> expected{tree.path(kNo + "\\" + kWall + ".txt"), tree.path(kNo + "\\" + kWall + "\\" + kNo)};
+    std::vector<std::string> expected{tree.path(kNo + "\\" + kWall + ".txt"),
+                                      tree.path(kNo + "\\" + kWall + "\\" + kNo)};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(files, expected);
     EXPECT_EQ(scan.folders, std::vector<std::string>{tree.path(kNo + "\\" + kWall + "\\")});
@@ -232,8 +235,10 @@ TEST_F(ScanTest, NamesOutsideTheCodePageAreLeftOutAndCounted) {
         std::string unix = unixPathOf(tree.root());
         if (unix.empty()) GTEST_SKIP() << "names that are not UTF-8 are made by the host";
         tree.file("gateau.txt", "plain");
-        ASSERT_EQ(runHostCommand("cd '" + unix + "' && mkdir ok $(printf '\\376') && touch $(printf '\\377.txt') "
-                                 "ok/$(printf 'a\\377') $(printf '\\376/b')"), 0);
+        ASSERT_EQ(runHostCommand("cd '" + unix +
+                                 "' && mkdir ok $(printf '\\376') && touch $(printf '\\377.txt') "
+                                 "ok/$(printf 'a\\377') $(printf '\\376/b')"),
+                  0);
         std::string root = tree.root();
         TreeScan scan = scanTree(root);
         EXPECT_EQ(relativeTo(tree.root(), scan.files), std::vector<std::string>{"gateau.txt"});
@@ -310,8 +315,9 @@ TEST_F(ScanTest, TrailingDotsAndSpacesAndLongPathsAreListedAsTheyAre) {
         files.emplace_back(relativeTo(tree.root(), {scan.files[i]})[0], scan.facts[i].size);
     }
     std::sort(files.begin(), files.end());
-    EXPECT_EQ(files, (std::vector<std::pair<std::string, std::int64_t>>{
-                         {"a", 5}, {"a.", 3}, {"b ", 6}, {"docs.\\x.txt", 1}, {"docs\\y.txt", 1}, {deep + "far.txt", 8}}));
+    EXPECT_EQ(files,
+              (std::vector<std::pair<std::string, std::int64_t>>{
+                  {"a", 5}, {"a.", 3}, {"b ", 6}, {"docs.\\x.txt", 1}, {"docs\\y.txt", 1}, {deep + "far.txt", 8}}));
     EXPECT_EQ(scan.folders.size(), 2u + 30u);
     EXPECT_EQ(scan.leftOut, 0u);
 }

@@ -106,11 +106,11 @@ TEST_F(Trees, RootsSharingAFolderThroughALinkADriveOrAShareAreRefused) {
     struct Case {
         std::string leftRoot, rightRoot;
     } cases[] = {
-        {innerLink, outer},                   // a link to a folder of the right tree
-        {drive + "\\", outer},                 // a drive letter on it
-        {"\\\\localhost\\" + share, outer},   // a share of it
-        {inner, subLink},                     // the right root a link into the left tree
-        {outer, "\\\\localhost\\" + share},   // the other way round
+        {innerLink, outer},                  // a link to a folder of the right tree
+        {drive + "\\", outer},               // a drive letter on it
+        {"\\\\localhost\\" + share, outer},  // a share of it
+        {inner, subLink},                    // the right root a link into the left tree
+        {outer, "\\\\localhost\\" + share},  // the other way round
     };
     for (const Case& c : cases) {
         freshLists();
@@ -167,8 +167,8 @@ TEST_F(Trees, RetypedRootsKeepEveryRowBehindALink) {
     lower[0] = char(std::tolower(static_cast<unsigned char>(lower[0])));
     std::string slashes = right;
     std::replace(slashes.begin(), slashes.end(), '\\', '/');
-    for (const std::string& spelling : {lower, slashes, withoutSeparator(right) + ".", "\\\\?\\" + right,
-                                        left + "..\\R\\"}) {
+    for (const std::string& spelling :
+         {lower, slashes, withoutSeparator(right) + ".", "\\\\?\\" + right, left + "..\\R\\"}) {
         for (DeleteTo to : {DeleteTo::permanently, DeleteTo::recycleBin}) {
             freshLists();
             window.rightRoot = right;
@@ -235,8 +235,8 @@ TEST_F(Trees, ALinkToAFileNeverTakesTheFileItLeadsTo) {
 TEST_F(Trees, AFolderThatCannotBeListedHidesTheOtherSidesEntriesBelowIt) {
     const std::string hidden = "hidden-" + std::string(250 - 7, 'h');
     // A left root just short of the host's limit, and a folder in it beyond it.
-    std::string leftRoot = hostFolderNearPathLimit(
-        tree, "mkdir " + hidden + " && printf same > " + hidden + "/a.txt && touch -d @1600000000 " + hidden + "/a.txt");
+    std::string leftRoot = hostFolderNearPathLimit(tree, "mkdir " + hidden + " && printf same > " + hidden +
+                                                             "/a.txt && touch -d @1600000000 " + hidden + "/a.txt");
     if (leftRoot.empty()) GTEST_SKIP() << "the deep folder is made by the host";
     ASSERT_EQ(runHostCommand("cd '" + unixPathOf(right) + "' && mkdir " + hidden + " && printf same > " + hidden +
                              "/a.txt && touch -d @1600000000 " + hidden + "/a.txt && printf 'right only' > " + hidden +
@@ -386,7 +386,8 @@ TEST_F(Trees, EntriesChangedSinceTheComparisonStay) {
     };
     for (const Case& c : cases) {
         freshLists();
-        std::string path = c.folder ? withoutSeparator(tree.folder("R\\changed")) : tree.file("R\\changed.txt", "before");
+        std::string path =
+            c.folder ? withoutSeparator(tree.folder("R\\changed")) : tree.file("R\\changed.txt", "before");
         setLastWrite(c.folder ? tree.file("R\\changed\\a.txt") : path, 132500000000000000ull);
         compareFolders(context);
         ASSERT_EQ(rightList.rowCount(), 1 + (c.folder ? 1 : 0)) << c.what;
@@ -446,8 +447,8 @@ TEST_F(Trees, EntriesTheShellCannotTakeAreDeletedOffTheDisk) {
 // itself, by plain paths, entering folder links and reading names that hold "\". A checked
 // folder holding such entries must leave everything outside the roots as it was.
 TEST_F(Trees, AFolderTheShellCannotRecycleNeverTakesWhatLiesOutside) {
-    std::string scratch = "/dev/shm/vellacor-review-" + std::to_string(GetCurrentProcessId()) + "-" +
-                          std::to_string(GetTickCount());
+    std::string scratch =
+        "/dev/shm/vellacor-review-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount());
     if (unixPathOf(tree.root()).empty() || runHostCommand("mkdir -p '" + scratch + "/R/box'") != 0) {
         GTEST_SKIP() << "needs a host memory file system";
     }
@@ -479,7 +480,6 @@ TEST_F(Trees, AFolderTheShellCannotRecycleNeverTakesWhatLiesOutside) {
     }
     runHostCommand("rm -rf '" + scratch + "'");
 }
-
 
 // The right root, named through a link, is moved into a one-sided folder of the left tree after
 // the comparison found the two apart (the link follows it, so both roots are still the folders
@@ -557,8 +557,9 @@ TEST_F(Trees, DISABLED_AFolderSwappedForALinkWhileTheShellRecyclesLeadsNowhere) 
     // The host watches natively and, as soon as the first entry has gone, puts a link in the
     // folder's place in one step (an exchange of names), so the shell never misses a name.
     std::string ready = tree.path("watching");
-    std::string exchange = "import ctypes,os; l=ctypes.CDLL(None,use_errno=True); "
-                           "l.renameat2(-100,b\\\"a.new\\\",-100,b\\\"a\\\",2)==0 or os._exit(1)";
+    std::string exchange =
+        "import ctypes,os; l=ctypes.CDLL(None,use_errno=True); "
+        "l.renameat2(-100,b\\\"a.new\\\",-100,b\\\"a\\\",2)==0 or os._exit(1)";
     ASSERT_EQ(runHostCommand("cd '" + unixRight + "' && ln -s '" + withoutSeparator(unixPathOf(outside.root())) +
                              "' a.new && (touch '" + unixPathOf(ready) + "'; timeout 60 sh -c 'while [ -e a/" + stem +
                              "0 ]; do :; done'; python3 -c '" + exchange + "') >/dev/null 2>&1 & true"),
@@ -567,7 +568,8 @@ TEST_F(Trees, DISABLED_AFolderSwappedForALinkWhileTheShellRecyclesLeadsNowhere) 
     deleteCheckedRows(context, Side::right, kDeleteRightDone, DeleteTo::recycleBin);
     for (int wait = 0; wait < 500 && !isLinkHere(right + "a"); ++wait) Sleep(10);
     EXPECT_EQ(entriesAt(extendedOf(outside.root())).size(), 2000u);
-    runHostCommand("cd \"${XDG_DATA_HOME:-$HOME/.local/share}/Trash\" && rm -rf files/" + stem + "* info/" + stem + "*");
+    runHostCommand("cd \"${XDG_DATA_HOME:-$HOME/.local/share}/Trash\" && rm -rf files/" + stem + "* info/" + stem +
+                   "*");
 }
 
 }  // namespace

@@ -186,7 +186,9 @@ TEST(MainWindow, EscClosesFromAnEditBoxAndFromAList) {
         SetFocus(target);
         PostMessageA(target, WM_KEYDOWN, VK_ESCAPE, 0);
         HWND window = c.窗口;
-        EXPECT_TRUE(pumpUntil(gui.app(), [&] { return !IsWindow(window); }, 5000)) << from;
+        EXPECT_TRUE(pumpUntil(
+            gui.app(), [&] { return !IsWindow(window); }, 5000))
+            << from;
     }
 }
 
@@ -214,8 +216,8 @@ TEST(MainWindow, TabMovesThroughTheControlsInReadingOrder) {
         gui.app().filterKeysAndDispatch(tab);
         current = GetFocus();
     }
-    std::vector<HWND> expected = {c.按钮5, c.选择框1, c.按钮1, c.按钮4, c.按钮2, c.按钮3,
-                                  c.编辑框1, c.按钮6, c.超级列表框1, c.编辑框2, c.按钮7};
+    std::vector<HWND> expected = {c.按钮5,   c.选择框1, c.按钮1,       c.按钮4,   c.按钮2, c.按钮3,
+                                  c.编辑框1, c.按钮6,   c.超级列表框1, c.编辑框2, c.按钮7};
     EXPECT_EQ(order, expected);
 }
 
@@ -363,7 +365,8 @@ TEST_F(WindowPasses, ClosingMessageCountsEntriesLeftOutForTheirNames) {
     std::string leftUnix = unixPathOf(left), rightUnix = unixPathOf(right);
     if (leftUnix.empty()) GTEST_SKIP() << "names that are not UTF-8 are made by the host";
     ASSERT_EQ(runHostCommand("touch '" + leftUnix + "'$(printf '\\377.txt') && mkdir '" + rightUnix +
-                             "'$(printf '\\376') && touch '" + rightUnix + "'$(printf '\\376/a.txt')"), 0);
+                             "'$(printf '\\376') && touch '" + rightUnix + "'$(printf '\\376/a.txt')"),
+              0);
     gui.compare();
     EXPECT_EQ(gui.messages.texts(), Rows{std::string(kCompareDone) + "\r\n" + leftOutLine(2)});
     EXPECT_EQ(rows(gui.app().rightList()), Rows{right + "only-right.txt"});
@@ -489,7 +492,8 @@ TEST_F(WindowPasses, AFolderTheLeftReachesThroughALinkIsNotDeletedFromTheRight) 
     if (!makeFolderLink(right + "Docs", left + "Documents")) GTEST_SKIP() << "no folder links here";
     clickWithPointer(app, app.controls().按钮1);
     ASSERT_TRUE(pumpUntil(app, [&] { return !app.passRunning() && gui.messages.texts().size() == 1; }));
-    EXPECT_NE(gui.messages.texts().back().find(linksIntoOtherLine(1)), std::string::npos) << gui.messages.texts().back();
+    EXPECT_NE(gui.messages.texts().back().find(linksIntoOtherLine(1)), std::string::npos)
+        << gui.messages.texts().back();
     Rows listed = rows(app.rightList());
     ASSERT_NE(std::find(listed.begin(), listed.end(), right + "Docs\\letter.txt"), listed.end());
 
@@ -497,12 +501,15 @@ TEST_F(WindowPasses, AFolderTheLeftReachesThroughALinkIsNotDeletedFromTheRight) 
     clickWithPointer(app, list);  // the focus to the right list
     ASSERT_EQ(GetFocus(), list);
     typeKeys({{VK_SHIFT, VK_F10}, {VK_DOWN}, {VK_RETURN}});  // the menu, then its first item
-    ASSERT_TRUE(pumpUntil(app, [&] {
-        for (int r = 0; r < app.rightList().rowCount(); ++r) {
-            if (app.rightList().checkState(r) != 1) return false;
-        }
-        return true;
-    }, 5000));
+    ASSERT_TRUE(pumpUntil(
+        app,
+        [&] {
+            for (int r = 0; r < app.rightList().rowCount(); ++r) {
+                if (app.rightList().checkState(r) != 1) return false;
+            }
+            return true;
+        },
+        5000));
     clickWithPointer(app, app.controls().按钮3);
     ASSERT_TRUE(pumpUntil(app, [&] { return gui.messages.texts().size() == 2; }));
     EXPECT_EQ(gui.messages.texts().back().find(kDeleteRightDone.str()), 0u);
@@ -519,7 +526,8 @@ TEST_F(WindowPasses, AFolderTheLeftReachesThroughALinkIsNotDeletedFromTheRight) 
 TEST_F(WindowPasses, AFolderThatCannotBeListedIsNamedInTheClosingMessage) {
     MainWindow& app = gui.app();
     const std::string hidden(200, 'h');
-    std::string leftRoot = hostFolderNearPathLimit(tree, "mkdir -p sub/" + hidden + " && printf x > sub/" + hidden + "/x.txt");
+    std::string leftRoot =
+        hostFolderNearPathLimit(tree, "mkdir -p sub/" + hidden + " && printf x > sub/" + hidden + "/x.txt");
     if (leftRoot.empty()) GTEST_SKIP() << "the deep folder is made by the host";
     std::string behind = right + "sub\\" + hidden + "\\y.txt";
     writeFileAt(extendedOf(behind), "right");
@@ -651,8 +659,8 @@ void pressKey(WORD key) {
 // the bin.
 TEST(OtherVolume, DeleteThereSaysWhatWentForGood) {
     TempTree tree;
-    std::string scratch = "/dev/shm/vellacor-window-" + std::to_string(GetCurrentProcessId()) + "-" +
-                          std::to_string(GetTickCount());
+    std::string scratch =
+        "/dev/shm/vellacor-window-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount());
     if (unixPathOf(tree.root()).empty() || runHostCommand("mkdir -p '" + scratch + "/R/box/sub'") != 0) {
         GTEST_SKIP() << "needs a host memory file system";
     }
@@ -690,7 +698,8 @@ TEST_F(WindowPasses, APassWhoseThreadCannotStartIsReportedAndTheWindowWorksOn) {
         RunningPass kind;
         PassTimer timer;
         TimerId id;
-    } cases[] = {{RunningPass::comparison, PassTimer::compare, kCompareTimer}, {RunningPass::copy, PassTimer::copy, kCopyTimer}};
+    } cases[] = {{RunningPass::comparison, PassTimer::compare, kCompareTimer},
+                 {RunningPass::copy, PassTimer::copy, kCopyTimer}};
     for (const Case& c : cases) {
         std::string caption = textOf(window);
         app.bridge().setTimerPeriod(c.timer, 20);  // as the command starts its animation
@@ -704,7 +713,8 @@ TEST_F(WindowPasses, APassWhoseThreadCannotStartIsReportedAndTheWindowWorksOn) {
         EXPECT_TRUE(pumpUntil(app, [&] { return !app.passRunning(); }));
         EXPECT_EQ(textOf(window), caption);
         EXPECT_TRUE(captionStays(app));
-        for (HWND button : {app.controls().按钮1, app.controls().按钮2, app.controls().按钮3, app.controls().按钮4, app.controls().按钮5}) {
+        for (HWND button : {app.controls().按钮1, app.controls().按钮2, app.controls().按钮3, app.controls().按钮4,
+                            app.controls().按钮5}) {
             EXPECT_TRUE(IsWindowEnabled(button));
         }
     }
@@ -717,7 +727,8 @@ TEST_F(WindowPasses, APassWhoseThreadCannotStartIsReportedAndTheWindowWorksOn) {
 class LongPass : public WindowPasses {
 protected:
     LongPass() {
-        for (int i = 0; i < 3000; ++i) tree.file("L\\many\\d" + std::to_string(i % 50) + "\\f" + std::to_string(i) + ".txt", "x");
+        for (int i = 0; i < 3000; ++i)
+            tree.file("L\\many\\d" + std::to_string(i % 50) + "\\f" + std::to_string(i) + ".txt", "x");
     }
 };
 
@@ -727,7 +738,8 @@ TEST_F(LongPass, SecondClickDuringAComparisonLeavesCorrectLists) {
     ASSERT_TRUE(app.passRunning());
     gui.click(app.controls().按钮1);
     gui.click(app.controls().按钮4);
-    EXPECT_TRUE(pumpUntil(app, [&] { return !app.passRunning(); }, 60000));
+    EXPECT_TRUE(pumpUntil(
+        app, [&] { return !app.passRunning(); }, 60000));
     EXPECT_EQ(app.leftList().rowCount(), 1 + 1 + 50 + 3000 + 2);  // newdir, many, many\dN, files
     EXPECT_EQ(app.rightList().rowCount(), 1);
     EXPECT_EQ(gui.messages.texts(), Rows{kCompareDone});
@@ -822,7 +834,8 @@ TEST_F(PromptStop, DuringACopyOfALargeFile) {
     EXPECT_EQ(gui.messages.texts(), Rows{kCompareDone});
     std::int64_t size = -1;
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (GetFileAttributesExA(target.c_str(), GetFileExInfoStandard, &data)) size = (std::int64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    if (GetFileAttributesExA(target.c_str(), GetFileExInfoStandard, &data))
+        size = (std::int64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
     EXPECT_TRUE(size == 3 || size == (1024ll << 20)) << size;
     EXPECT_EQ(entriesAt(extendedOf(right)), std::vector<std::wstring>{L"big.bin"});  // no temporary file
 }
@@ -841,7 +854,9 @@ TEST_F(PromptStop, DuringTheScanOfABigTree) {
 TEST_F(PromptStop, DuringTheDeleteOfABigTree) {
     std::string unix = unixPathOf(right);
     if (unix.empty()) GTEST_SKIP() << "the tree is made by the host";
-    ASSERT_EQ(runHostCommand("mkdir -p '" + unix + "big.' && cd '" + unix + "big.' && bash -c 'mkdir -p d{1..3000} && touch d{1..3000}/f{1..10}'"), 0);
+    ASSERT_EQ(runHostCommand("mkdir -p '" + unix + "big.' && cd '" + unix +
+                             "big.' && bash -c 'mkdir -p d{1..3000} && touch d{1..3000}/f{1..10}'"),
+              0);
     MainWindow& app = gui.app();
     gui.compare();
     ASSERT_EQ(app.rightList().cellText(0, 0), right + "big.\\");

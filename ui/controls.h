@@ -27,7 +27,6 @@ struct Controls {
     }
 };
 
-
 // Creates every control as a child of the main window, moves each side's controls into its
 // group box and gives them their first texts and the GUI font, all at the scale's size.
 void createControls(Controls& c, HINSTANCE instance, const DpiScale& scale);

@@ -21,7 +21,8 @@ BYTE systemCharset() {
 DpiScale DpiScale::fittedTo(int widthAt96, int heightAt96, int roomWidth, int roomHeight) const {
     constexpr int kSmallest = 24;  // a quarter of the design: below that nothing is legible anyway
     int dpi = dpi_;
-    while (dpi > kSmallest && (MulDiv(widthAt96, dpi, 96) > roomWidth || MulDiv(heightAt96, dpi, 96) > roomHeight)) --dpi;
+    while (dpi > kSmallest && (MulDiv(widthAt96, dpi, 96) > roomWidth || MulDiv(heightAt96, dpi, 96) > roomHeight))
+        --dpi;
     return DpiScale(dpi);
 }
 

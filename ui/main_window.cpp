@@ -51,15 +51,32 @@ void MainWindow::onCommand(int id, int code) {
     }
     if (code != BN_CLICKED) return;
     switch (id) {
-        case kIdCompare: startComparison(); break;
-        case kIdCopy: startCopy(); break;
-        case kIdDeleteRight: deleteRightChecked(); break;
-        case kIdClear: clearAll(); break;
-        case kIdDeleteLeft: deleteLeftChecked(); break;
-        case kIdOpenLeft: openRootFolder(Side::left); break;
-        case kIdOpenRight: openRootFolder(Side::right); break;
-        case kIdDigestSwitch: onDigestToggled(); break;
-        default: break;
+        case kIdCompare:
+            startComparison();
+            break;
+        case kIdCopy:
+            startCopy();
+            break;
+        case kIdDeleteRight:
+            deleteRightChecked();
+            break;
+        case kIdClear:
+            clearAll();
+            break;
+        case kIdDeleteLeft:
+            deleteLeftChecked();
+            break;
+        case kIdOpenLeft:
+            openRootFolder(Side::left);
+            break;
+        case kIdOpenRight:
+            openRootFolder(Side::right);
+            break;
+        case kIdDigestSwitch:
+            onDigestToggled();
+            break;
+        default:
+            break;
     }
 }
 
@@ -86,7 +103,9 @@ LRESULT MainWindow::onNotify(HWND window, UINT message, WPARAM wParam, LPARAM lP
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-MainWindow* MainWindow::of(HWND window) { return reinterpret_cast<MainWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA)); }
+MainWindow* MainWindow::of(HWND window) {
+    return reinterpret_cast<MainWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+}
 
 MainWindow::MainWindow()
     : leftList_(controls_, Side::left, rowTips_, colourHook_),
@@ -170,7 +189,6 @@ LRESULT MainWindow::handleMessage(HWND window, UINT message, WPARAM wParam, LPAR
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-
 HWND MainWindow::create(HINSTANCE instance, int showCommand) {
     INITCOMMONCONTROLSEX common{sizeof common, ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES | ICC_BAR_CLASSES};
     InitCommonControlsEx(&common);
@@ -178,15 +196,16 @@ HWND MainWindow::create(HINSTANCE instance, int showCommand) {
     // A window that the system DPI would make larger than the work area is scaled down until
     // it fits, so that every control stays reachable.
     RECT area = workArea();
-    DpiScale scale = DpiScale::ofSystem().fittedTo(kWindowWidth, kWindowHeight, area.right - area.left, area.bottom - area.top);
+    DpiScale scale =
+        DpiScale::ofSystem().fittedTo(kWindowWidth, kWindowHeight, area.right - area.left, area.bottom - area.top);
     int width = scale(kWindowWidth), height = scale(kWindowHeight);
     // Centred on the screen, and kept inside the work area (clear of a taskbar at its edge).
     int left = std::max(0, (GetSystemMetrics(SM_CXSCREEN) - width) / 2);
     int top = std::max(0, (GetSystemMetrics(SM_CYSCREEN) - height) / 2);
     left = std::max<int>(area.left, std::min<int>(left, area.right - width));
     top = std::max<int>(area.top, std::min<int>(top, area.bottom - height));
-    HWND window = CreateWindowExA(WS_EX_APPWINDOW | WS_EX_CONTROLPARENT, kWindowClass, kInitialCaption.c_str(), kWindowStyle,
-                                  left, top, width, height, nullptr, nullptr, instance, this);
+    HWND window = CreateWindowExA(WS_EX_APPWINDOW | WS_EX_CONTROLPARENT, kWindowClass, kInitialCaption.c_str(),
+                                  kWindowStyle, left, top, width, height, nullptr, nullptr, instance, this);
     if (!window) return nullptr;
     createControls(controls_, instance, scale);
     rowTips_.create(window, leftList_, rightList_);
@@ -201,7 +220,8 @@ HWND MainWindow::create(HINSTANCE instance, int showCommand) {
 
 void MainWindow::filterKeysAndDispatch(MSG& message) {
     HWND window = controls_.窗口;
-    if (window && message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE && belongsToWindow(message.hwnd, window)) {
+    if (window && message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE &&
+        belongsToWindow(message.hwnd, window)) {
         // Esc closes from every control, edit boxes and lists included, as the close button does.
         PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
         return;

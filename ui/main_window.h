@@ -130,7 +130,7 @@ private:
     Controls controls_;
     std::stop_source closing_;  // the one stop signal: a running pass stops at its next safe point
     FolderCaches caches_;
-    RowTips rowTips_;  // why a row reads "no", when the pointer rests on it
+    RowTips rowTips_;      // why a row reads "no", when the pointer rests on it
     WindowList leftList_;  // each draws its colours through colourHook_, made next
     WindowList rightList_;
     ColourHook colourHook_;
@@ -145,7 +145,7 @@ private:
     // The pass running on a worker thread (worker_, below), if any: while it runs, nothing
     // else may change the lists or the caches.
     RunningPass running_ = RunningPass::none;  // a deletion keeps the window disabled until it ends
-    std::string captionBeforePass_;  // put back when a pass cannot run
+    std::string captionBeforePass_;            // put back when a pass cannot run
 
     // The control that had the focus before a pass or a message box took it away.
     HWND savedFocus_ = nullptr;

@@ -22,7 +22,8 @@ public:
     HWND handle() const { return tip_; }
 
 private:
-    static LRESULT CALLBACK listProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR self);
+    static LRESULT CALLBACK listProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                     DWORD_PTR self);
     static LRESULT CALLBACK tipProc(HWND tip, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR self);
     void onMouseMove(HWND list, POINT at);
     void onHover(HWND list, POINT at);

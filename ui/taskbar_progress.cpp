@@ -11,7 +11,9 @@ void TaskbarProgress::attach(HWND window) {
     window_ = window;
     list_.reset();
     void* object = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_TaskbarList, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskbarList3, &object)) || !object) return;
+    if (FAILED(CoCreateInstance(CLSID_TaskbarList, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskbarList3, &object)) ||
+        !object)
+        return;
     list_.reset(static_cast<ITaskbarList3*>(object));
     if (FAILED(list_->HrInit())) list_.reset();
     // A button made anew starts empty: tell it again what it showed.

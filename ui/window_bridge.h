@@ -35,6 +35,6 @@ private:
     const Controls& controls_;
     std::stop_token closing_;
     int timerPeriod_[3] = {0, 0, 0};  // by TimerId
-    SlimLock rootGuard_;  // read by the copy pass for every row
+    SlimLock rootGuard_;              // read by the copy pass for every row
     std::string roots_[2];
 };

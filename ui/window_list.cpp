@@ -30,9 +30,7 @@ void redrawRow(HWND list, int row) {
 
 }  // namespace
 
-HWND WindowList::handle() const {
-    return controls_.side(side_).list;
-}
+HWND WindowList::handle() const { return controls_.side(side_).list; }
 
 template <typename Work>
 void WindowList::onWindowThread(Work&& work) {
@@ -79,13 +77,13 @@ int WindowList::appendListed(const std::vector<ListedRow>& rows) {
 }
 
 bool WindowList::takeColours(HWND list, const std::vector<ListedRow>& listed, std::size_t first) {
-    bool any = std::any_of(listed.begin(), listed.end(), [](const ListedRow& row) {
-        return row.colour[0].has_value() || row.colour[1].has_value();
-    });
+    bool any = std::any_of(listed.begin(), listed.end(),
+                           [](const ListedRow& row) { return row.colour[0].has_value() || row.colour[1].has_value(); });
     if (!any) return false;
     colours_.install(controls_.窗口);
     coloursAnswered_ = true;
-    CellColour own{Colour(SendMessageA(list, LVM_GETTEXTCOLOR, 0, 0)), Colour(SendMessageA(list, LVM_GETBKCOLOR, 0, 0))};
+    CellColour own{Colour(SendMessageA(list, LVM_GETTEXTCOLOR, 0, 0)),
+                   Colour(SendMessageA(list, LVM_GETBKCOLOR, 0, 0))};
     for (std::size_t i = 0; i < listed.size(); ++i) {
         for (int column = 0; column < 2; ++column) {
             const std::optional<CellColour>& colour = listed[i].colour[column];
@@ -157,7 +155,8 @@ void WindowList::setResults(const std::vector<RowResult>& results) {
             if (result.row < 0 || result.row >= int(rows_.size())) continue;
             rows_[result.row].result = result.text;
             rows_[result.row].reason = result.reason;
-            if (result.row >= top && result.row <= last) first = std::min(first, result.row), end = std::max(end, result.row);
+            if (result.row >= top && result.row <= last)
+                first = std::min(first, result.row), end = std::max(end, result.row);
         }
         if (end >= 0) SendMessageA(list, LVM_REDRAWITEMS, first, end);
     });
@@ -217,7 +216,8 @@ std::optional<CellColour> WindowList::cellColour(int row, int column) const {
 
 std::size_t WindowList::colouredCellCount() const {
     std::size_t count = 0;
-    for (const ListRow& row : rows_) count += std::size_t(row.colour[0].has_value()) + std::size_t(row.colour[1].has_value());
+    for (const ListRow& row : rows_)
+        count += std::size_t(row.colour[0].has_value()) + std::size_t(row.colour[1].has_value());
     return count;
 }
 

@@ -24,9 +24,7 @@ constexpr std::size_t kListingBuffer = 64 * 1024;
 
 }  // namespace
 
-DWORD attributesOf(const NativePath& path) {
-    return path ? GetFileAttributesW(path.c_str()) : INVALID_FILE_ATTRIBUTES;
-}
+DWORD attributesOf(const NativePath& path) { return path ? GetFileAttributesW(path.c_str()) : INVALID_FILE_ATTRIBUTES; }
 
 std::optional<FileFacts> lookUpFacts(const NativePath& path) {
     WIN32_FILE_ATTRIBUTE_DATA data;
@@ -44,8 +42,7 @@ std::optional<std::string> nameOnDisk(const NativePath& path) {
     if (!path || extended->find_first_of(L"*?", kExtendedPrefix.size()) != std::wstring::npos) return std::nullopt;
     if (extended->back() == L'\\') return std::nullopt;  // a drive or share root has no name
     WIN32_FIND_DATAW data;
-    FindHandle find(
-        FindFirstFileExW(extended->c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr, 0));
+    FindHandle find(FindFirstFileExW(extended->c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr, 0));
     if (!find) return std::nullopt;
     // Some systems answer a name ending in a dot with the name without it: that is another
     // entry, not a spelling of this one.
@@ -137,7 +134,7 @@ bool FolderListing::next() {
     for (;;) {
         if (entry_ && entry_->NextEntryOffset != 0) {
             entry_ = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(reinterpret_cast<const char*>(entry_) +
-                                                                     entry_->NextEntryOffset);
+                                                                    entry_->NextEntryOffset);
         } else if (!fetch()) {
             entry_ = nullptr;
             return false;

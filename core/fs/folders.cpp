@@ -19,8 +19,8 @@ bool isExistingFolder(const NativePath& path) {
 
 FileHandle openFolderToList(const NativePath& folder) {
     if (!folder) return FileHandle();
-    return FileHandle(CreateFileW(folder.c_str(), FILE_LIST_DIRECTORY | SYNCHRONIZE, kShareAll, nullptr,
-                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    return FileHandle(CreateFileW(folder.c_str(), FILE_LIST_DIRECTORY | SYNCHRONIZE, kShareAll, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr));
 }
 
 FileHandle openFolderToHold(const NativePath& folder, bool forDelete) {

@@ -13,7 +13,8 @@ bool createFolder(const NativePath& path);
 bool isExistingFolder(const NativePath& path);
 
 // What a held folder's handle may do: list, pass through, read attributes, be waited on.
-inline constexpr ACCESS_MASK kFolderHoldAccess = FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES | SYNCHRONIZE;
+inline constexpr ACCESS_MASK kFolderHoldAccess =
+    FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES | SYNCHRONIZE;
 
 // A folder opened to list its entries through the handle.
 FileHandle openFolderToList(const NativePath& folder);

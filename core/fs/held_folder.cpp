@@ -28,7 +28,8 @@ OpenEntryFacts factsOfHandle(HANDLE entry) {
     thread_local std::vector<ULONGLONG> buffer(4096);  // 32 KiB, 8-byte aligned
     IO_STATUS_BLOCK io{};
     auto* all = reinterpret_cast<FILE_ALL_INFORMATION*>(buffer.data());
-    NTSTATUS status = NtQueryInformationFile(entry, &io, all, ULONG(buffer.size() * sizeof(ULONGLONG)), FileAllInformation);
+    NTSTATUS status =
+        NtQueryInformationFile(entry, &io, all, ULONG(buffer.size() * sizeof(ULONGLONG)), FileAllInformation);
     if (status < 0 && status != NTSTATUS(0x80000005)) {  // a name too long still leaves the rest filled
         facts.attributes = attributesOfHandle(entry);
         facts.index = indexOfHandle(entry).value_or(0);
@@ -77,7 +78,8 @@ std::optional<HeldFolder> HeldFolder::open(const NativePath& folder, bool forDel
     FileHandle handle = openFolderToHold(folder, forDelete);
     if (!handle) return std::nullopt;
     OpenEntryFacts opened = factsOfHandle(handle.get());
-    if (opened.attributes == INVALID_FILE_ATTRIBUTES || !(opened.attributes & FILE_ATTRIBUTE_DIRECTORY)) return std::nullopt;
+    if (opened.attributes == INVALID_FILE_ATTRIBUTES || !(opened.attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return std::nullopt;
     if (opened.index == 0) return std::nullopt;
     // Where the system cannot name the folder, no entry in it can be told from a link.
     return HeldFolder(std::move(handle), opened.index, opened.named ? std::move(opened.path) : std::wstring());
@@ -108,10 +110,12 @@ std::optional<FileFacts> HeldFolder::entry(std::wstring_view name) {
 
 std::optional<HeldFolder> HeldFolder::openSub(std::wstring_view name, bool forDelete) {
     std::optional<FileFacts> listed = entry(name);
-    if (!listed || !(listed->attributes & FILE_ATTRIBUTE_DIRECTORY) || (listed->attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    if (!listed || !(listed->attributes & FILE_ATTRIBUTE_DIRECTORY) ||
+        (listed->attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
         return std::nullopt;
     }
-    FileHandle sub = openEntry(name, kFolderHoldAccess | (forDelete ? DELETE : 0), FILE_DIRECTORY_FILE | kOpenLinkItself);
+    FileHandle sub =
+        openEntry(name, kFolderHoldAccess | (forDelete ? DELETE : 0), FILE_DIRECTORY_FILE | kOpenLinkItself);
     if (!sub) return std::nullopt;
     // A link put in its place since the listing: the handle is the link (Windows) or leads to
     // another folder (Wine); either way it is not the folder listed.
@@ -189,8 +193,7 @@ bool HeldFolder::stillHolds(std::wstring_view name) {
         return !listed || listed->index == 0 || indexOfHandle(found.get()) == listed->index;
     }
     DWORD error = GetLastError();
-    return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND &&
-           error != ERROR_DELETE_PENDING;
+    return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND && error != ERROR_DELETE_PENDING;
 }
 
 bool HeldFolder::markForRemoval() { return markForDeletion(handle_.get()); }

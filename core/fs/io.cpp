@@ -24,7 +24,8 @@ std::wstring ntPathOf(const std::wstring& extended) { return L"\\??\\" + extende
 class ExactName {
 public:
     ExactName(HANDLE folder, std::wstring_view name)
-        : text_(name), unicode_{USHORT(text_.size() * sizeof(wchar_t)), USHORT(text_.size() * sizeof(wchar_t)), text_.data()} {
+        : text_(name),
+          unicode_{USHORT(text_.size() * sizeof(wchar_t)), USHORT(text_.size() * sizeof(wchar_t)), text_.data()} {
         InitializeObjectAttributes(&attributes_, &unicode_, 0, folder, nullptr);
     }
     ExactName(const ExactName&) = delete;
@@ -43,9 +44,9 @@ FileHandle createIn(HANDLE folder, std::wstring_view name, ACCESS_MASK access, U
     ExactName exact(folder, name);
     IO_STATUS_BLOCK io{};
     HANDLE entry = nullptr;
-    NTSTATUS status = NtCreateFile(&entry, access | SYNCHRONIZE | FILE_READ_ATTRIBUTES, exact.attributes(), &io, nullptr,
-                                   FILE_ATTRIBUTE_NORMAL, share, disposition, options | FILE_SYNCHRONOUS_IO_NONALERT,
-                                   nullptr, 0);
+    NTSTATUS status =
+        NtCreateFile(&entry, access | SYNCHRONIZE | FILE_READ_ATTRIBUTES, exact.attributes(), &io, nullptr,
+                     FILE_ATTRIBUTE_NORMAL, share, disposition, options | FILE_SYNCHRONOUS_IO_NONALERT, nullptr, 0);
     if (status < 0) {
         SetLastError(RtlNtStatusToDosError(status));
         return FileHandle();
@@ -66,8 +67,8 @@ FileHandle openForReading(const NativePath& path) {
 
 FileHandle openToIdentify(const NativePath& path) {
     if (!path) return FileHandle();
-    return FileHandle(CreateFileW(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
-                                  nullptr));
+    return FileHandle(
+        CreateFileW(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
 }
 
 FileHandle createNewFileExactly(const NativePath& path, DWORD access) {
@@ -238,7 +239,8 @@ bool removeOwnFolder(FileHandle& folder, std::wstring_view name, HANDLE within, 
             }
         }
         for (const std::wstring& entry : own) {
-            if (FileHandle file = openIn(at, entry, DELETE, FILE_NON_DIRECTORY_FILE | 0x00200000)) markForDeletion(file.get());
+            if (FileHandle file = openIn(at, entry, DELETE, FILE_NON_DIRECTORY_FILE | 0x00200000))
+                markForDeletion(file.get());
         }
         markForDeletion(at);
     }

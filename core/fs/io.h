@@ -73,7 +73,6 @@ bool deleteOpenFileIn(FileHandle& file, HANDLE folder, HANDLE parent, std::wstri
 // folder within, with the files in it whose names start with prefix, and closes it. Where
 // within has been moved since it was opened (Wine then removes by the path it had), the
 // folder is reached again through within's parent above, under the name within has there now.
-bool removeOwnFolder(FileHandle& folder, std::wstring_view name, HANDLE within, HANDLE above,
-                     std::wstring_view prefix);
+bool removeOwnFolder(FileHandle& folder, std::wstring_view name, HANDLE within, HANDLE above, std::wstring_view prefix);
 
 }  // namespace fs

@@ -135,8 +135,8 @@ std::optional<std::string> toAnsi(std::wstring_view text) {
     if (holdsReplacementCharacter(text)) return std::nullopt;
     BOOL usedDefault = FALSE;
     BOOL* usedDefaultFlag = codePage() == CP_UTF8 ? nullptr : &usedDefault;
-    int length = WideCharToMultiByte(codePage(), wideToAnsiFlags(), text.data(), int(text.size()), nullptr, 0,
-                                     nullptr, usedDefaultFlag);
+    int length = WideCharToMultiByte(codePage(), wideToAnsiFlags(), text.data(), int(text.size()), nullptr, 0, nullptr,
+                                     usedDefaultFlag);
     if (length <= 0 || usedDefault) return std::nullopt;
     std::string ansi(length, '\0');
     WideCharToMultiByte(codePage(), wideToAnsiFlags(), text.data(), int(text.size()), ansi.data(), length, nullptr,

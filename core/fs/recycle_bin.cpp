@@ -36,7 +36,8 @@ bool isDeviceName(std::wstring_view name) {
 // runs on a worker that has none. Undone when the operation is over.
 class ShellApartment {
 public:
-    ShellApartment() : initialised_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE))) {}
+    ShellApartment()
+        : initialised_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE))) {}
     ~ShellApartment() {
         if (initialised_) CoUninitialize();
     }
@@ -124,9 +125,9 @@ bool isFolderAt(const std::wstring& path) {
 using HostVolume = RecycleBin::Volume;
 
 std::optional<HostVolume> hostVolumeOf(const std::wstring& path) {
-    FileHandle entry(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                 nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
-                                 nullptr));
+    FileHandle entry(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                 FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     if (!entry) return std::nullopt;
     struct {
         ULONGLONG volumeSerialNumber;

@@ -45,9 +45,9 @@ private:
 
 // What became of an entry handed to the shell.
 enum class BinOutcome {
-    recycled,     // it stands in the Recycle Bin
-    deleted,      // gone from its place, but not in the bin
-    stayed,       // still where it was
+    recycled,  // it stands in the Recycle Bin
+    deleted,   // gone from its place, but not in the bin
+    stayed,    // still where it was
 };
 
 // Moves the entries (plain paths from RecycleBin::takesWhole) to the Recycle Bin in one

@@ -23,7 +23,8 @@ int MemoryList::appendListed(const std::vector<ListedRow>& rows) {
     std::lock_guard lock(mutex_);
     int first = int(rows_.size());
     rows_.reserve(rows_.size() + rows.size());
-    for (const ListedRow& row : rows) rows_.push_back({{row.text, {}, 0, row.seen, {}}, {row.colour[0], row.colour[1]}});
+    for (const ListedRow& row : rows)
+        rows_.push_back({{row.text, {}, 0, row.seen, {}}, {row.colour[0], row.colour[1]}});
     return first;
 }
 

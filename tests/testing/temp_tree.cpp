@@ -27,8 +27,10 @@ void makeFolders(const std::string& path) {
 std::string parentOf(const std::string& path) {
     std::size_t cut = std::string::npos;
     for (std::size_t i = 0; i < path.size(); ++i) {
-        if (path[i] == '\\') cut = i;
-        else if (IsDBCSLeadByte(static_cast<BYTE>(path[i]))) ++i;
+        if (path[i] == '\\')
+            cut = i;
+        else if (IsDBCSLeadByte(static_cast<BYTE>(path[i])))
+            ++i;
     }
     return cut == std::string::npos ? std::string() : path.substr(0, cut);
 }
@@ -155,7 +157,8 @@ void removeTree(const std::string& path) {
     if (GetFileAttributesW(folder.c_str()) == INVALID_FILE_ATTRIBUTES) {
         // A link whose target is gone still has to go.
         std::string unix = unixPathOf(path);
-        if (!unix.empty()) runHostCommand("rm -f '" + (unix.back() == '/' ? unix.substr(0, unix.size() - 1) : unix) + "'");
+        if (!unix.empty())
+            runHostCommand("rm -f '" + (unix.back() == '/' ? unix.substr(0, unix.size() - 1) : unix) + "'");
         return;
     }
     removeTreeAt(folder);
@@ -204,8 +207,8 @@ int runHostCommand(const std::string& commandLine) {
     static std::atomic<int> counter{0};
     char base[MAX_PATH];
     GetTempPathA(MAX_PATH, base);
-    std::string marker = std::string(base) + "vellacor-host-" + std::to_string(GetCurrentProcessId()) + "-" +
-                         std::to_string(counter++);
+    std::string marker =
+        std::string(base) + "vellacor-host-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(counter++);
     std::string unixMarker = unixPathOf(marker);
     std::string line = "/bin/sh -c \"" + commandLine;
     if (!unixMarker.empty()) line += "; echo $? > '" + unixMarker + "'";
