@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,9 @@ std::string textOf(HWND window);
 // Moves the real pointer to a point of the screen, as a hand on the mouse does (the system
 // then sends the moves and the hover that follow).
 void movePointerTo(POINT screen);
+// Presses keys as the user does, into the window with the focus: down in order, up in reverse
+// (a chord such as Shift+F10).
+void pressKeys(std::initializer_list<WORD> keys);
 // The text of a tip this process shows now (a visible tooltip window); empty when none shows.
 std::string shownTipText();
 // Rests the real pointer on a cell of a list (above the window's other windows) and gives the

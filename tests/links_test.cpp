@@ -16,19 +16,13 @@
 #include "delete_pass.h"
 #include "memory_window.h"
 #include "temp_tree.h"
+#include "host_trash.h"
 #include "two_trees.h"
 #include "user_texts.h"
 
 namespace {
 
 std::string withoutSeparator(const std::string& folder) { return folder.substr(0, folder.size() - 1); }
-
-// A name no other test or run uses, so that the shared trash can be looked at for it.
-std::string uniqueName(const std::string& stem) {
-    static std::atomic<int> counter{0};
-    return stem + "-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount()) + "-" +
-           std::to_string(counter++);
-}
 
 // Whether the host sees a (Unix) link at the path, dangling or not.
 bool linkStands(const std::string& path) { return runHostCommand("test -L '" + unixPathOf(path) + "'") == 0; }
@@ -37,11 +31,6 @@ bool linkStands(const std::string& path) { return runHostCommand("test -L '" + u
 bool inTrash(const std::string& name) {
     return runHostCommand("test -e \"${XDG_DATA_HOME:-$HOME/.local/share}/Trash/files/" + name +
                           "\" -o -L \"${XDG_DATA_HOME:-$HOME/.local/share}/Trash/files/" + name + "\"") == 0;
-}
-
-void emptyTrashOf(const std::string& name) {
-    runHostCommand("rm -rf \"${XDG_DATA_HOME:-$HOME/.local/share}/Trash/files/" + name +
-                   "\" \"${XDG_DATA_HOME:-$HOME/.local/share}/Trash/info/" + name + ".trashinfo\"");
 }
 
 class Links : public ::testing::Test, protected TwoTrees {

@@ -17,38 +17,13 @@
 #include "memory_window.h"
 #include "row_reason.h"
 #include "temp_tree.h"
+#include "host_trash.h"
 #include "two_trees.h"
 #include "user_texts.h"
 
 namespace {
 
 std::string withoutSeparator(const std::string& folder) { return folder.substr(0, folder.size() - 1); }
-
-// A name no other test or run puts in the trash.
-std::string uniqueName(const std::string& stem) {
-    static int counter = 0;
-    return stem + "-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount()) + "-" +
-           std::to_string(counter++);
-}
-
-// The host folder of the desktop's trash (the Recycle Bin under Wine), as this process sees it.
-std::string trashFiles() {
-    TempTree scratch;
-    std::string note = scratch.path("trash.txt");
-    runHostCommand("printf %s \"${XDG_DATA_HOME:-$HOME/.local/share}/Trash/files/\" > '" + unixPathOf(note) + "'");
-    return exists(note) ? readFile(note) : std::string();
-}
-
-// What the trash holds under name (a path below its files), read by the host; empty when nothing.
-std::string fromTrash(const std::string& name) {
-    TempTree scratch;
-    std::string copy = scratch.path("from-trash");
-    runHostCommand("cp -r '" + trashFiles() + name + "' '" + unixPathOf(copy) + "' 2>/dev/null");
-    DWORD attributes = GetFileAttributesA(copy.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return {};
-    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return "<folder>";
-    return readFile(copy);
-}
 
 // Whether the trash holds anything whose name starts with stem (the trash adds a suffix to a
 // name it holds already).

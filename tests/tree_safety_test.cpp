@@ -17,6 +17,7 @@
 #include "delete_pass.h"
 #include "memory_window.h"
 #include "temp_tree.h"
+#include "host_trash.h"
 #include "two_trees.h"
 #include "user_texts.h"
 
@@ -29,34 +30,6 @@ std::string withoutSeparator(const std::string& folder) { return folder.substr(0
 bool isLinkHere(const std::string& path) {
     DWORD attributes = GetFileAttributesA(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
-}
-
-// The host folder where the desktop keeps its trash, which the Recycle Bin is under Wine.
-std::string trashFiles() {
-    TempTree scratch;
-    std::string note = scratch.path("trash.txt");
-    runHostCommand("printf %s \"${XDG_DATA_HOME:-$HOME/.local/share}/Trash/files/\" > '" + unixPathOf(note) + "'");
-    return exists(note) ? readFile(note) : std::string();
-}
-
-// What the trash holds under name, read by the host; empty when nothing.
-std::string fromTrash(const std::string& name) {
-    TempTree scratch;
-    std::string copy = scratch.path("from-trash");
-    runHostCommand("cp -r '" + trashFiles() + name + "' '" + unixPathOf(copy) + "'");
-    DWORD attributes = GetFileAttributesA(copy.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return {};
-    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return "<folder>";
-    return readFile(copy);
-}
-
-void emptyTrashOf(const std::string& name) { runHostCommand("rm -rf '" + trashFiles() + name + "'"); }
-
-// A name no other test or run puts in the trash.
-std::string uniqueName(const std::string& stem) {
-    static std::atomic<int> counter{0};
-    return stem + "-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount()) + "-" +
-           std::to_string(counter++);
 }
 
 class Trees : public ::testing::Test, protected TwoTrees {

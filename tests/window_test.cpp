@@ -459,26 +459,9 @@ void clickWithPointer(MainWindow& app, HWND control) {
     pumpFor(app, 100);
 }
 
-// Keys pressed and let go one after the other, into the window with the focus; a key held
-// for the next (Shift) comes first in a group.
-void typeKeys(std::initializer_list<std::initializer_list<WORD>> groups) {
-    std::vector<INPUT> inputs;
-    for (const auto& group : groups) {
-        for (WORD key : group) {
-            INPUT down{};
-            down.type = INPUT_KEYBOARD;
-            down.ki.wVk = key;
-            inputs.push_back(down);
-        }
-        for (auto key = std::rbegin(group); key != std::rend(group); ++key) {
-            INPUT up{};
-            up.type = INPUT_KEYBOARD;
-            up.ki.wVk = *key;
-            up.ki.dwFlags = KEYEVENTF_KEYUP;
-            inputs.push_back(up);
-        }
-    }
-    SendInput(UINT(inputs.size()), inputs.data(), sizeof(INPUT));
+// Key chords one after the other, into the window with the focus.
+void typeKeys(std::initializer_list<std::initializer_list<WORD>> chords) {
+    for (const auto& chord : chords) pressKeys(chord);
 }
 
 // L\Documents is a link to R\Docs. The comparison lists R\Docs\letter.txt on the right
