@@ -665,7 +665,7 @@ TEST(OtherVolume, DeleteThereSaysWhatWentForGood) {
         pumpFor(app, 30);
     }
     for (int r = 0; r < 4; ++r) ASSERT_EQ(app.rightList().checkState(r), 1) << r;
-    gui.click(app.controls().按钮3);
+    clickWithPointer(app, app.controls().按钮3);
     ASSERT_TRUE(pumpUntil(app, [&] { return !app.passRunning() && gui.messages.texts().size() == 2; }));
     EXPECT_EQ(gui.messages.texts().back(), kDeleteRightDone.str() + "\r\n" + deletedForGoodLine(4));
     EXPECT_EQ(app.rightList().rowCount(), 0);
@@ -680,9 +680,7 @@ TEST_F(WindowPasses, APassWhoseThreadCannotStartIsReportedAndTheWindowWorksOn) {
     struct Case {
         RunningPass kind;
         PassTimer timer;
-        TimerId id;
-    } cases[] = {{RunningPass::comparison, PassTimer::compare, kCompareTimer},
-                 {RunningPass::copy, PassTimer::copy, kCopyTimer}};
+    } cases[] = {{RunningPass::comparison, PassTimer::compare}, {RunningPass::copy, PassTimer::copy}};
     for (const Case& c : cases) {
         std::string caption = textOf(window);
         app.bridge().setTimerPeriod(c.timer, 20);  // as the command starts its animation
